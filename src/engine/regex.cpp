@@ -1,0 +1,162 @@
+#include "engine/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+struct Regex::Code {
+    pcre2_code *code = nullptr;
+    bool jit = false;
+    int captures = 0;
+    ~Code() { pcre2_code_free(code); }
+};
+
+namespace {
+
+// Match data is per thread: matching is hot (every tile, every line) and the code object is
+// shared between threads.
+struct MatchData {
+    pcre2_match_data *data = pcre2_match_data_create(64, nullptr);
+    ~MatchData() { pcre2_match_data_free(data); }
+};
+
+pcre2_match_data *threadMatchData() {
+    thread_local MatchData md;
+    return md.data;
+}
+
+} // namespace
+
+std::string_view Regex::Match::view(int group) const {
+    if (group < 0 || group >= int(groups.size()) || !groups[group].isSet()) {
+        return {};
+    }
+    const auto &g = groups[group];
+    return subject.substr(std::size_t(g.start), std::size_t(g.end - g.start));
+}
+
+std::optional<QString> Regex::Match::text(int group) const {
+    if (group < 0 || group >= int(groups.size()) || !groups[group].isSet()) {
+        return std::nullopt;
+    }
+    const auto v = view(group);
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+Regex Regex::compile(const QString &pattern, CaseSensitivity cs) {
+    Regex result;
+    result.m_pattern = pattern;
+    const QByteArray utf8 = result.m_pattern.toUtf8();
+    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+    if (cs == CaseSensitivity::Insensitive) {
+        options |= PCRE2_CASELESS;
+    }
+    pcre2_compile_context *context = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(context, PCRE2_NEWLINE_ANY);
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code *code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.constData()), PCRE2_SIZE(utf8.size()),
+                      options, &errorCode, &errorOffset, context);
+    pcre2_compile_context_free(context);
+    if (!code) {
+        PCRE2_UCHAR buffer[256];
+        pcre2_get_error_message(errorCode, buffer, sizeof buffer);
+        result.m_error = QStringLiteral("%1 at offset %2")
+                             .arg(QString::fromUtf8(reinterpret_cast<const char *>(buffer)))
+                             .arg(errorOffset);
+        return result;
+    }
+    auto compiled = std::make_shared<Code>();
+    compiled->code = code;
+    compiled->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    uint32_t captures = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    compiled->captures = int(captures);
+    result.m_code = std::move(compiled);
+    return result;
+}
+
+int Regex::captureCount() const {
+    return m_code ? m_code->captures : 0;
+}
+
+std::optional<Regex::Match> Regex::match(std::string_view subject, std::size_t offset) const {
+    if (!m_code || offset > subject.size()) {
+        return std::nullopt;
+    }
+    pcre2_match_data *md = threadMatchData();
+    const auto *data = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    const int rc = m_code->jit
+                       ? pcre2_jit_match(m_code->code, data, subject.size(), offset, 0, md, nullptr)
+                       : pcre2_match(m_code->code, data, subject.size(), offset, 0, md, nullptr);
+    if (rc < 0) {
+        return std::nullopt;
+    }
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(md);
+    const int pairs = std::min<int>(m_code->captures + 1, int(pcre2_get_ovector_count(md)));
+    Match m;
+    m.subject = subject;
+    m.groups.resize(std::size_t(pairs));
+    for (int i = 0; i < pairs; ++i) {
+        if (ovector[2 * i] != PCRE2_UNSET) {
+            m.groups[std::size_t(i)] = {std::ptrdiff_t(ovector[2 * i]),
+                                        std::ptrdiff_t(ovector[2 * i + 1])};
+        }
+    }
+    return m;
+}
+
+std::vector<Regex::Match> Regex::matchAll(std::string_view subject) const {
+    std::vector<Match> all;
+    std::size_t offset = 0;
+    while (offset <= subject.size()) {
+        auto m = match(subject, offset);
+        if (!m) {
+            break;
+        }
+        const auto &whole = m->groups[0];
+        std::size_t next = std::size_t(whole.end);
+        if (whole.end == whole.start) {
+            // An empty match: step over one whole UTF-8 character to avoid looping forever.
+            next = std::size_t(whole.end) + 1;
+            while (next < subject.size() && (uint8_t(subject[next]) & 0xC0) == 0x80) {
+                ++next;
+            }
+        }
+        all.push_back(std::move(*m));
+        offset = next;
+    }
+    return all;
+}
+
+std::optional<QString> Regex::firstCapture(std::string_view subject, int group) const {
+    auto m = match(subject);
+    if (!m) {
+        return std::nullopt;
+    }
+    return m->text(group);
+}
+
+QString Regex::escape(QStringView text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    for (QChar c : text) {
+        if (QStringView(u"\\^$.|?*+()[]{}-/#").contains(c) || c.isSpace()) {
+            if (c == u'\n') {
+                out += u"\\n";
+                continue;
+            }
+            if (c == u'\r') {
+                out += u"\\r";
+                continue;
+            }
+            if (c == u'\t') {
+                out += u"\\t";
+                continue;
+            }
+            out += u'\\';
+        }
+        out += c;
+    }
+    return out;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+/// A compiled PCRE2 pattern (UTF-8, UTF + UCP, JIT, any line terminator). An invalid pattern is
+/// a value that reports its error; it never throws. Immutable after compile, so one instance
+/// may be shared and matched from several threads at once.
+class Regex final {
+public:
+    enum class CaseSensitivity { Sensitive, Insensitive };
+
+    /// One capture group of a match: byte offsets into the subject, or unset.
+    struct Group {
+        std::ptrdiff_t start = -1;
+        std::ptrdiff_t end = -1;
+        bool isSet() const { return start >= 0; }
+    };
+
+    /// One match: group 0 is the whole match; groups that did not take part are unset.
+    struct Match {
+        std::vector<Group> groups;
+        std::string_view subject;
+
+        std::string_view view(int group) const;
+        /// The group's text as a QString, or nullopt when the group is unset or missing.
+        std::optional<QString> text(int group) const;
+    };
+
+    Regex() = default; ///< an invalid pattern with no error text
+    static Regex compile(const QString &pattern, CaseSensitivity cs = CaseSensitivity::Insensitive);
+
+    bool isValid() const { return m_code != nullptr; }
+    const QString &errorString() const { return m_error; }
+    const QString &pattern() const { return m_pattern; }
+    int captureCount() const;
+
+    /// The first match at or after `offset` (bytes), or nullopt. Invalid UTF-8 in the subject
+    /// never matches inside the bad bytes but is no error.
+    std::optional<Match> match(std::string_view subject, std::size_t offset = 0) const;
+    /// Every non-overlapping match, in order.
+    std::vector<Match> matchAll(std::string_view subject) const;
+    /// Capture group `group` of the first match, or nullopt.
+    std::optional<QString> firstCapture(std::string_view subject, int group = 1) const;
+    bool matches(std::string_view subject) const { return match(subject).has_value(); }
+
+    /// A pattern matching `text` literally.
+    static QString escape(QStringView text);
+
+private:
+    struct Code;
+    std::shared_ptr<const Code> m_code;
+    QString m_pattern;
+    QString m_error;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+/// The GUI thread's FIFO of work items. Any thread may post; items run on the GUI thread in
+/// exactly the order they were posted. One queued wake-up drains everything posted so far, so
+/// an item per log line stays cheap. Lives as long as the application object.
+class MainQueue final {
+public:
+    using Item = std::function<void()>;
+
+    /// Appends an item; it runs on the GUI thread after every item posted before it.
+    static void post(Item item);
+    /// Runs an item on the GUI thread once at least `ms` milliseconds have passed.
+    static void after(int ms, Item item);
+    /// Runs every item posted so far on the calling (GUI) thread; for tests and shutdown.
+    static void runPending();
+
+    MainQueue() = delete;
+};

@@ -1,0 +1,70 @@
+#include "engine/regex.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class RegexTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void capture_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("expected"); // "<none>" for no match
+
+        QTest::newRow("simple") << u"Temp: (\\d+)"_s << true << u"Temp: 42"_s << u"42"_s;
+        QTest::newRow("case-insensitive") << u"temp: (\\d+)"_s << true << u"TEMP: 7"_s << u"7"_s;
+        QTest::newRow("case-sensitive")
+            << u"temp: (\\d+)"_s << false << u"TEMP: 7"_s << u"<none>"_s;
+        QTest::newRow("unicode word") << u"(\\w+)"_s << true << u"żółw!"_s << u"żółw"_s;
+        QTest::newRow("dot stops at U+2028") << u"a(.*)"_s << true << u"abc\u2028def"_s << u"bc"_s;
+        QTest::newRow("dot stops at CR") << u"a(.*)"_s << true << u"abc\rdef"_s << u"bc"_s;
+        QTest::newRow("unset group") << u"(x)?y"_s << true << u"y"_s << u"<none>"_s;
+    }
+
+    void capture() {
+        QFETCH(QString, pattern);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(QString, subject);
+        QFETCH(QString, expected);
+        const auto re =
+            Regex::compile(pattern, caseInsensitive ? Regex::CaseSensitivity::Insensitive
+                                                    : Regex::CaseSensitivity::Sensitive);
+        QVERIFY2(re.isValid(), qPrintable(re.errorString()));
+        const QByteArray utf8 = subject.toUtf8();
+        const auto value = re.firstCapture(std::string_view(utf8.constData(), utf8.size()));
+        QCOMPARE(value.value_or(u"<none>"_s), expected);
+    }
+
+    void invalidPatternIsAValue() {
+        const auto re = Regex::compile(u"(unclosed"_s);
+        QVERIFY(!re.isValid());
+        QVERIFY(!re.errorString().isEmpty());
+        QVERIFY(!re.matches("unclosed"));
+    }
+
+    void invalidUtf8SubjectIsNoError() {
+        const auto re = Regex::compile(u"v=(\\d+)"_s);
+        const std::string subject = "\xff\xfe v=12";
+        QCOMPARE(re.firstCapture(subject).value_or(QString()), u"12"_s);
+    }
+
+    void matchAllStepsOverEmptyMatches() {
+        const auto re = Regex::compile(u"x*"_s);
+        const std::string subject = "aé";
+        QCOMPARE(re.matchAll(subject).size(), std::size_t(3));
+    }
+
+    void escapeMatchesLiterally() {
+        const QString heading = u"Cost ($) [a+b]"_s;
+        const auto re = Regex::compile(u"^"_s + Regex::escape(heading) + u"$"_s);
+        QVERIFY(re.isValid());
+        QVERIFY(re.matches(heading.toStdString()));
+        QVERIFY(!re.matches("Cost $ ab"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RegexTest)
+#include "regex_test.moc"
