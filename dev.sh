@@ -5,7 +5,7 @@
 #   ./dev.sh build [--sanitize]      install what is missing and build
 #   ./dev.sh bench                   build and list the benchmark programs
 #   ./dev.sh format [--check]        clang-format every source file
-# BUILD_DIR overrides the build folder (default: build, or build-sanitize).
+# BUILD_DIR overrides the build folder (default: build, or build-sanitize); JOBS the parallelism.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -37,7 +37,7 @@ configure_and_build() {
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S . -B "$dir" "${args[@]}"
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "${JOBS:-$(nproc)}"
 }
 
 cmd=${1:-}
@@ -67,7 +67,7 @@ test)
         export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     fi
-    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "${JOBS:-$(nproc)}" "$@"
     ;;
 bench)
     install_missing
