@@ -1,0 +1,57 @@
+#include "tiles/colorbutton.h"
+
+#include "tiles/palette.h"
+#include "tiles/symbolimage.h"
+#include "tiles/tilefonts.h"
+
+#include <QPainter>
+
+ColorButton::ColorButton(TileColor color, std::function<void(TileColor)> action, bool selected,
+                         QWidget *parent)
+    : QAbstractButton(parent)
+    , m_color(color)
+    , m_action(std::move(action))
+    , m_selected(selected) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    setAccessibleName(QString());
+    setToolTip(QString());
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action) {
+            m_action(m_color);
+        }
+    });
+}
+
+void ColorButton::setSelected(bool selected) {
+    m_selected = selected;
+    update();
+}
+
+QColor ColorButton::backgroundColor() const {
+    return m_selected ? Palette::systemBlue() : QColor(Qt::transparent);
+}
+
+QColor ColorButton::swatchColor() const {
+    return Palette::color(m_color);
+}
+
+QSize ColorButton::sizeHint() const {
+    return {side, side};
+}
+
+void ColorButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+    p.fillRect(frame, backgroundColor());
+    // The symbol at body-text size, centred in the 16-point frame.
+    const qreal symbol = TileFonts::body().pixelSize();
+    const QRectF circle(frame.center().x() - symbol / 2, frame.center().y() - symbol / 2, symbol,
+                        symbol);
+    QColor color = swatchColor();
+    if (isDown()) {
+        color = color.darker(120);
+    }
+    SymbolImage::paint(p, QStringLiteral("circle.fill"), circle, color);
+}

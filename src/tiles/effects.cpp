@@ -1,0 +1,95 @@
+#include "tiles/effects.h"
+
+#include <QRegion>
+#include <QWidget>
+#include <QtMath>
+
+#include <cmath>
+
+QEasingCurve Effects::defaultCurve() {
+    return QEasingCurve(QEasingCurve::InOutQuad);
+}
+
+QEasingCurve Effects::exponentialEaseOut() {
+    return QEasingCurve(QEasingCurve::OutExpo);
+}
+
+QTransform Effects::flipTransform(qreal degrees, const QRectF &rect, qreal distance) {
+    const qreal radians = qDegreesToRadians(degrees);
+    const qreal depth = distance > 0 ? distance : 600;
+    // A rotation about the vertical axis projected onto the plane: points that turn towards the
+    // viewer grow, points turning away shrink.
+    const QTransform rotation(std::cos(radians), 0, -std::sin(radians) / depth, 0, 1, 0, 0, 0, 1);
+    QTransform transform;
+    transform.translate(-rect.center().x(), -rect.center().y());
+    transform *= rotation;
+    transform *= QTransform::fromTranslate(rect.center().x(), rect.center().y());
+    return transform;
+}
+
+JumpEffect::JumpEffect(qreal height, QObject *parent)
+    : QObject(parent)
+    , m_height(height) {
+    m_animation.setDuration(durationMs);
+    m_animation.setStartValue(0.0);
+    m_animation.setEndValue(1.0);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        // A hop: up quickly, then down with a small settle, as a parabola over time.
+        const qreal t = value.toReal();
+        m_offset = -m_height * 4 * t * (1 - t);
+        emit offsetChanged(m_offset);
+    });
+    connect(&m_animation, &QVariantAnimation::finished, this, [this] {
+        m_offset = 0;
+        emit offsetChanged(m_offset);
+    });
+}
+
+void JumpEffect::play() {
+    ++m_playCount;
+    m_animation.stop();
+    m_animation.start();
+}
+
+WipeTransition::WipeTransition(QWidget *target, int durationMs)
+    : QObject(target)
+    , m_target(target) {
+    m_animation.setDuration(durationMs);
+    m_animation.setEasingCurve(Effects::defaultCurve());
+    connect(&m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { apply(value.toReal()); });
+    connect(&m_animation, &QVariantAnimation::finished, this, [this] {
+        if (m_removing) {
+            m_target->hide();
+        }
+        m_target->clearMask();
+    });
+}
+
+void WipeTransition::insert() {
+    m_removing = false;
+    m_animation.stop();
+    m_animation.setStartValue(m_target->isVisible() ? m_progress : 0.0);
+    m_animation.setEndValue(1.0);
+    apply(m_animation.startValue().toReal());
+    m_target->show();
+    m_animation.start();
+}
+
+void WipeTransition::remove() {
+    if (!m_target->isVisible()) {
+        return;
+    }
+    m_removing = true;
+    m_animation.stop();
+    m_animation.setStartValue(m_progress);
+    m_animation.setEndValue(0.0);
+    m_animation.start();
+}
+
+void WipeTransition::apply(qreal progress) {
+    m_progress = progress;
+    const int height = int(std::round(m_target->height() * progress));
+    // An empty mask would show everything; keep one row hidden instead.
+    m_target->setMask(QRegion(0, 0, m_target->width(), std::max(height, 1)));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QObject>
+#include <QRectF>
+#include <QTransform>
+#include <QVariantAnimation>
+
+class QWidget;
+
+/// The animation effects of the tile views: the curves and durations they share, the jump
+/// change effect, the wipe transition and a perspective flip. GUI thread.
+namespace Effects {
+
+/// The default animation of a state change (an ease-in-out of 0.35 s).
+inline constexpr int defaultDurationMs = 350;
+QEasingCurve defaultCurve();
+/// The exponential ease-out: starts fast, slows down exponentially towards the end.
+inline constexpr int exponentialEaseOutDurationMs = 400;
+QEasingCurve exponentialEaseOut();
+/// The ease-out of 0.2 s that follows the tile views' redraw limit.
+inline constexpr int quickEaseOutDurationMs = 200;
+
+/// A rotation of `degrees` about the vertical axis through the centre of `rect`, seen in
+/// perspective from `distance` points in front of it: the transform of a card flip.
+QTransform flipTransform(qreal degrees, const QRectF &rect, qreal distance = 600);
+
+} // namespace Effects
+
+/// The jump change effect: each `play` makes the element hop up by about `height` points and
+/// land where the layout puts it. The view reads `offset` when it paints. Owned by that view.
+class JumpEffect final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(JumpEffect)
+
+public:
+    static constexpr int durationMs = 300;
+
+    explicit JumpEffect(qreal height, QObject *parent = nullptr);
+
+    void play();
+    /// The vertical displacement now: 0 at rest, down to -height at the top of the hop.
+    qreal offset() const { return m_offset; }
+    qreal height() const { return m_height; }
+    bool isRunning() const { return m_animation.state() == QAbstractAnimation::Running; }
+    /// How often the effect has been played, for tests.
+    int playCount() const { return m_playCount; }
+
+signals:
+    void offsetChanged(qreal offset);
+
+private:
+    qreal m_height;
+    qreal m_offset = 0;
+    int m_playCount = 0;
+    QVariantAnimation m_animation;
+};
+
+/// The wipe transition from the top edge without blur: reveals a widget from its top edge down
+/// when shown, and hides it the same way upwards. Owned by the widget it animates.
+class WipeTransition final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WipeTransition)
+
+public:
+    explicit WipeTransition(QWidget *target, int durationMs = Effects::defaultDurationMs);
+
+    /// Shows the target and wipes it in.
+    void insert();
+    /// Wipes the target out and hides it at the end.
+    void remove();
+    /// The fraction of the target's height shown now, 0 … 1.
+    qreal progress() const { return m_progress; }
+
+private:
+    void apply(qreal progress);
+
+    QWidget *m_target;
+    qreal m_progress = 1;
+    bool m_removing = false;
+    QVariantAnimation m_animation;
+};

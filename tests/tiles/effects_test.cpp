@@ -1,0 +1,71 @@
+#include "tiles/effects.h"
+#include "tiles/gradientslider.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+class EffectsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void jumpHopsAndLandsAtRest() {
+        JumpEffect jump(3);
+        qreal lowest = 0;
+        connect(&jump, &JumpEffect::offsetChanged, &jump,
+                [&](qreal offset) { lowest = std::min(lowest, offset); });
+        jump.play();
+        QVERIFY(jump.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!jump.isRunning(), 5000);
+        QCOMPARE(jump.offset(), 0.0);
+        QVERIFY(lowest < -1.5);
+        QVERIFY(lowest >= -3.0);
+        QCOMPARE(jump.playCount(), 1);
+    }
+
+    void exponentialEaseOutStartsFast() {
+        const QEasingCurve curve = Effects::exponentialEaseOut();
+        QVERIFY(curve.valueForProgress(0.1) > 0.4);
+        QCOMPARE(curve.valueForProgress(1.0), 1.0);
+    }
+
+    void flipIsPerspective() {
+        const QRectF rect(0, 0, 200, 100);
+        QVERIFY(Effects::flipTransform(0, rect).isIdentity());
+        const QTransform half = Effects::flipTransform(60, rect);
+        QCOMPARE(half.map(rect.center()), rect.center());
+        // Turned about the vertical axis: one edge comes nearer and looks taller than the other.
+        const qreal left = half.map(QLineF(0, 0, 0, 100)).length();
+        const qreal right = half.map(QLineF(200, 0, 200, 100)).length();
+        QVERIFY(std::abs(left - right) > 1);
+    }
+
+    void wipeRevealsAndHides() {
+        QWidget widget;
+        widget.resize(100, 40);
+        widget.show();
+        WipeTransition wipe(&widget, 30);
+        wipe.remove();
+        QTRY_VERIFY_WITH_TIMEOUT(!widget.isVisible(), 5000);
+        wipe.insert();
+        QVERIFY(widget.isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(wipe.progress(), 1.0, 5000);
+    }
+
+    void sliderClickMovesToThePointer() {
+        GradientSlider slider;
+        slider.setRange(5, 50);
+        slider.resize(200, 10);
+        slider.setValue(20);
+        QSignalSpy changed(&slider, &QAbstractSlider::valueChanged);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(int(slider.trackRect().left()), 5));
+        QCOMPARE(slider.value(), 5);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(199, 5));
+        QCOMPARE(slider.value(), 50);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(slider.thumbRect().size(), QSizeF(16, 12));
+    }
+};
+
+QTEST_MAIN(EffectsTest)
+#include "effects_test.moc"
