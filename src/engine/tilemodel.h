@@ -1,0 +1,199 @@
+#pragma once
+
+#include "engine/autocapturegroup.h"
+#include "engine/decodingerror.h"
+#include "engine/headlinekind.h"
+#include "engine/regex.h"
+#include "engine/tilecolor.h"
+#include "engine/tilesize.h"
+#include "engine/tiletype.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+class TileModel;
+using TileModelPtr = std::shared_ptr<TileModel>;
+
+/// One tile of a tile window: its pattern, the value the pattern last captured, the update
+/// count and caption, its kind and width, and the settings saved with the window. Owned (shared)
+/// by its row; lives on the GUI thread, where every property is written and announced.
+/// A property's change signal is emitted on every write, also when the value is unchanged.
+class TileModel final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TileModel)
+    Q_PROPERTY(QUuid id READ id CONSTANT)
+    Q_PROPERTY(TileType tileType READ tileType WRITE setTileType NOTIFY tileTypeChanged)
+    Q_PROPERTY(TileSize tileSize READ tileSize WRITE setTileSize NOTIFY tileSizeChanged)
+    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
+    Q_PROPERTY(
+        qint64 updatesCount READ updatesCount WRITE setUpdatesCount NOTIFY updatesCountChanged)
+    Q_PROPERTY(QString headline READ headline WRITE setHeadline NOTIFY headlineChanged)
+    Q_PROPERTY(QString regex READ regex WRITE setRegex NOTIFY regexChanged)
+    Q_PROPERTY(bool regexInvalid READ regexInvalid NOTIFY regexInvalidChanged)
+    Q_PROPERTY(bool containerShouldChange READ containerShouldChange WRITE setContainerShouldChange
+                   NOTIFY containerShouldChangeChanged)
+    Q_PROPERTY(std::optional<AutoCaptureGroup> autoCapture READ autoCapture WRITE setAutoCapture
+                   NOTIFY autoCaptureChanged)
+    Q_PROPERTY(std::optional<QString> autoCaptureHeadline READ autoCaptureHeadline WRITE
+                   setAutoCaptureHeadline NOTIFY autoCaptureHeadlineChanged)
+    Q_PROPERTY(std::optional<TileColor> backgroundColor READ backgroundColor WRITE
+                   setBackgroundColor NOTIFY backgroundColorChanged)
+    Q_PROPERTY(bool showsMatchField READ showsMatchField WRITE setShowsMatchField NOTIFY
+                   showsMatchFieldChanged)
+    Q_PROPERTY(
+        qint64 historyLength READ historyLength WRITE setHistoryLength NOTIFY historyLengthChanged)
+    Q_PROPERTY(HeadlineKind externallySetKind READ externallySetKind WRITE setExternallySetKind
+                   NOTIFY externallySetKindChanged)
+
+public:
+    /// The change hook: called with the tile after each write of a stored setting.
+    using ChangeHook = std::function<void(TileModel *)>;
+
+    /// A text tile with an empty pattern, no compiled expression and no change hook.
+    explicit TileModel(QObject *parent = nullptr);
+    ~TileModel() override;
+
+    /// A new tile, shared, as rows hold them.
+    static TileModelPtr create();
+
+    /// Reads a tile from its stored form; the tile gets a new id and no change hook, and no hook
+    /// fires while it is read.
+    static DecodeResult<TileModelPtr> decode(const QJsonValue &json);
+    /// The stored form: all seven keys, absent optionals as null.
+    QJsonObject encode() const;
+
+    /// Feeds one delivered text (UTF-8) to the tile. Returns whether the pattern matched a line.
+    /// An activity tile counts the text at once and returns false; any other tile posts the value
+    /// it captured from each matched line to the main queue, one work item per line, so that a
+    /// text reaches every tile of a window before any captured value is written.
+    bool process(std::string_view utf8);
+    bool process(const QString &text);
+
+    /// Gives this (new) tile the pattern, group, text and history length of `other`; a tile
+    /// copied from an activity tile becomes a plain text tile without group.
+    void copySettings(const TileModel &other);
+
+    QUuid id() const { return m_id; }
+
+    TileType tileType() const { return m_tileType; }
+    void setTileType(TileType type);
+
+    TileSize tileSize() const { return m_tileSize; }
+    void setTileSize(TileSize size);
+
+    /// True once the first value was written (and the kind inferred from it).
+    bool isInitialized() const { return m_isInitialized; }
+
+    const QString &value() const { return m_value; }
+    /// The value write: infers the kind on the first write, stores, counts one update and sets
+    /// the caption. Every write counts, also of an unchanged text.
+    void setValue(const QString &value);
+
+    qint64 updatesCount() const { return m_updatesCount; }
+    void setUpdatesCount(qint64 count);
+
+    const QString &headline() const { return m_headline; }
+    void setHeadline(const QString &headline);
+
+    const QString &regex() const { return m_regex; }
+    /// Stores the pattern and compiles it (case-insensitive). A pattern that does not compile
+    /// sets `regexInvalid` and leaves the last compiled expression in use. Fires the hook.
+    void setRegex(const QString &regex);
+
+    bool regexInvalid() const { return m_regexInvalid; }
+    /// The expression the tile matches with; nullopt until a pattern first compiled.
+    const std::optional<Regex> &regexComplied() const { return m_regexComplied; }
+
+    bool containerShouldChange() const { return m_containerShouldChange; }
+    void setContainerShouldChange(bool value);
+
+    const std::optional<AutoCaptureGroup> &autoCapture() const { return m_autoCapture; }
+    void setAutoCapture(const std::optional<AutoCaptureGroup> &group);
+
+    /// The first match of the group's pattern in `autoCaptureString`; not published.
+    const std::optional<CaptureMatch> &autoCaptureMatch() const { return m_autoCaptureMatch; }
+    void setAutoCaptureMatch(const std::optional<CaptureMatch> &match);
+
+    /// The log text from which the group created the tile; not published, but stored.
+    const std::optional<QString> &autoCaptureString() const { return m_autoCaptureString; }
+    void setAutoCaptureString(const std::optional<QString> &text);
+
+    const std::optional<QString> &autoCaptureHeadline() const { return m_autoCaptureHeadline; }
+    void setAutoCaptureHeadline(const std::optional<QString> &headline);
+
+    const std::optional<TileColor> &backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const std::optional<TileColor> &color);
+
+    bool showsMatchField() const { return m_showsMatchField; }
+    void setShowsMatchField(bool shows);
+
+    qint64 historyLength() const { return m_historyLength; }
+    void setHistoryLength(qint64 length);
+
+    /// While false, writes of stored settings do not call the change hook.
+    bool shouldUpdate() const { return m_shouldUpdate; }
+    void setShouldUpdate(bool should) { m_shouldUpdate = should; }
+
+    const ChangeHook &didUpdate() const { return m_didUpdate; }
+    void setDidUpdate(ChangeHook hook) { m_didUpdate = std::move(hook); }
+
+    /// Emits `didReset`; the window controller calls it when it resets the tile.
+    void notifyReset();
+
+    HeadlineKind externallySetKind() const { return m_externallySetKind; }
+    void setExternallySetKind(HeadlineKind kind);
+
+signals:
+    void tileTypeChanged(TileType type);
+    void tileSizeChanged(TileSize size);
+    void valueChanged(const QString &value);
+    void updatesCountChanged(qint64 count);
+    void headlineChanged(const QString &headline);
+    void regexChanged(const QString &regex);
+    void regexInvalidChanged(bool invalid);
+    void containerShouldChangeChanged(bool value);
+    void autoCaptureChanged(const std::optional<AutoCaptureGroup> &group);
+    void autoCaptureHeadlineChanged(const std::optional<QString> &headline);
+    void backgroundColorChanged(const std::optional<TileColor> &color);
+    void showsMatchFieldChanged(bool shows);
+    void historyLengthChanged(qint64 length);
+    void externallySetKindChanged(HeadlineKind kind);
+    /// The tile was reset; views clear the history they keep.
+    void didReset();
+
+private:
+    void inferType(const QString &value);
+    void valueDidChange();
+    void compileRegex();
+    void changed();
+    void countActivity();
+
+    QUuid m_id;
+    TileType m_tileType = TileType::text;
+    TileSize m_tileSize = TileSize::single;
+    bool m_isInitialized = false;
+    QString m_value;
+    qint64 m_updatesCount = 0;
+    QString m_headline;
+    QString m_regex;
+    bool m_regexInvalid = false;
+    std::optional<Regex> m_regexComplied;
+    bool m_containerShouldChange = false;
+    std::optional<AutoCaptureGroup> m_autoCapture;
+    std::optional<CaptureMatch> m_autoCaptureMatch;
+    std::optional<QString> m_autoCaptureString;
+    std::optional<QString> m_autoCaptureHeadline;
+    std::optional<TileColor> m_backgroundColor;
+    bool m_showsMatchField = true;
+    qint64 m_historyLength = 0;
+    bool m_shouldUpdate = true;
+    ChangeHook m_didUpdate;
+    HeadlineKind m_externallySetKind = HeadlineKind::updates;
+};
