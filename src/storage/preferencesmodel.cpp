@@ -1,0 +1,178 @@
+#include "storage/preferencesmodel.h"
+
+#include "storage/alertqueue.h"
+#include "storage/appfilesystem.h"
+
+#include <QFile>
+
+namespace {
+
+QList<QString> defaultEnabledAutoCaptures() {
+    return {QStringLiteral("colon-pair"), QStringLiteral("value-in-quotes")};
+}
+
+} // namespace
+
+PreferencesModel::PreferencesModel(const QList<AutoCaptureGroup> &groups, AlertQueue *alertQueue,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_enabledAutoCaptures(QStringLiteral("enabledAutoCaptures"), defaultEnabledAutoCaptures())
+    , m_generalStorage(QStringLiteral("general"), GeneralPreferences())
+    , m_appsStorage(QStringLiteral("apps"), {})
+    , m_recent(QStringLiteral("recent"), {}) {
+    // These three are rewritten from their defaults below; keep what the user had for
+    // recovery instead of writing over it.
+    m_generalStorage.moveAsideIfUnreadable();
+    m_enabledAutoCaptures.moveAsideIfUnreadable();
+    m_appsStorage.moveAsideIfUnreadable();
+
+    m_generalStorage.storeDefaultIfMissing();
+    m_enabledAutoCaptures.storeDefaultIfMissing();
+    m_appsStorage.storeDefaultIfMissing();
+    m_recent.storeDefaultIfMissing();
+
+    m_alertQueue = alertQueue;
+
+    const QList<QString> stored = m_enabledAutoCaptures.value();
+    setAutoCapture(mergeEnabledAutoCaptures(groups, QSet<QString>(stored.begin(), stored.end())));
+    setApps(m_appsStorage.value());
+}
+
+PreferencesModel::~PreferencesModel() = default;
+
+void PreferencesModel::setAutoCapture(const QList<AutoCaptureGroup> &groups) {
+    emit objectWillChange();
+    m_autoCapture = groups;
+    emit autoCaptureChanged(m_autoCapture);
+    saveEnabledAutoCaptures();
+}
+
+void PreferencesModel::setAutoCaptureEnabled(const QString &id, bool enabled) {
+    QList<AutoCaptureGroup> groups = m_autoCapture;
+    for (AutoCaptureGroup &group : groups) {
+        if (group.id == id) {
+            group.isEnabled = enabled;
+        }
+    }
+    setAutoCapture(groups);
+}
+
+void PreferencesModel::saveEnabledAutoCaptures() {
+    QList<QString> ids;
+    for (const AutoCaptureGroup &group : std::as_const(m_autoCapture)) {
+        if (group.isEnabled) {
+            ids.append(group.id);
+        }
+    }
+    m_enabledAutoCaptures.setValue(ids);
+}
+
+void PreferencesModel::setGeneral(const GeneralPreferences &preferences) {
+    m_generalStorage.setValue(preferences);
+    emit objectWillChange();
+    m_updated = !m_updated;
+    emit updatedChanged(m_updated);
+}
+
+void PreferencesModel::setApps(const QList<AppSettings> &apps) {
+    emit objectWillChange();
+    m_apps = apps;
+    emit appsChanged(m_apps);
+    m_appsStorage.setValue(m_apps);
+    // Rebuilt here rather than on a worker: a text that creates two tiles for a new app looks
+    // the app up between the two, and a late index would let it add the entry twice.
+    m_appsIndex = makeAppsIndex(m_apps);
+}
+
+std::optional<AppSettings> PreferencesModel::appSettings(const QString &processName) const {
+    const auto it = m_appsIndex.constFind(processName);
+    if (it == m_appsIndex.constEnd()) {
+        return std::nullopt;
+    }
+    return it.value();
+}
+
+void PreferencesModel::setRecent(const QList<RecentItem> &recent) {
+    m_recent.setValue(recent);
+    emit objectWillChange();
+    emit recentChanged();
+}
+
+void PreferencesModel::addRecent(const QString &name) {
+    QList<RecentItem> items = recent();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).name == name) {
+            RecentItem item = items.takeAt(i);
+            setRecent(items);
+            item.lastOpened = QDateTime::currentDateTimeUtc();
+            items.prepend(item);
+            setRecent(items);
+            return;
+        }
+    }
+    items.prepend(RecentItem{name, QDateTime::currentDateTimeUtc(), RecentItem::kindFor(name)});
+    setRecent(items);
+    trimRecent();
+}
+
+void PreferencesModel::trimRecent() {
+    const QList<RecentItem> items = recent();
+    if (items.size() > maximumRecent) {
+        setRecent(items.first(maximumRecent));
+    }
+}
+
+void PreferencesModel::removeApps(const std::optional<QSet<QString>> &names) {
+    QList<AppSettings> remaining = m_apps;
+    const AppFileSystem files;
+    for (const AppSettings &entry : std::as_const(m_apps)) {
+        if (names && !names->contains(entry.processName)) {
+            continue;
+        }
+        // An app that never had a window file is no error.
+        if (const auto path = files.url(AppFileSystem::fileName(entry.processName), true)) {
+            QFile::remove(*path);
+        }
+        remaining.removeIf(
+            [&](const AppSettings &other) { return other.processName == entry.processName; });
+    }
+    setApps(remaining);
+}
+
+void PreferencesModel::setPreferencesSelectedTab(int tab) {
+    emit objectWillChange();
+    m_preferencesSelectedTab = tab;
+    emit preferencesSelectedTabChanged(m_preferencesSelectedTab);
+}
+
+void PreferencesModel::setPreferencesSelectedProcessName(const std::optional<QString> &name) {
+    emit objectWillChange();
+    m_preferencesSelectedProcessName = name;
+    emit preferencesSelectedProcessNameChanged(m_preferencesSelectedProcessName);
+}
+
+void PreferencesModel::requestSettingsWindow(int tab, const std::optional<QString> &processName) {
+    setPreferencesSelectedTab(tab);
+    if (processName) {
+        setPreferencesSelectedProcessName(processName);
+    }
+    emit settingsWindowRequested();
+}
+
+QList<AutoCaptureGroup>
+PreferencesModel::mergeEnabledAutoCaptures(const QList<AutoCaptureGroup> &groups,
+                                           const QSet<QString> &enabled) {
+    QList<AutoCaptureGroup> merged = groups;
+    for (AutoCaptureGroup &group : merged) {
+        group.isEnabled = group.isEnabled || enabled.contains(group.id);
+    }
+    return merged;
+}
+
+QHash<QString, AppSettings> PreferencesModel::makeAppsIndex(const QList<AppSettings> &apps) {
+    QHash<QString, AppSettings> index;
+    for (const AppSettings &entry : apps) {
+        index.insert(entry.processName, entry);
+    }
+    return index;
+}
