@@ -1,7 +1,82 @@
-#include <cstdio>
+#include "platform/mainqueue.h"
+#include "platform/singleinstance.h"
+#include "shell/appdelegate.h"
+#include "shell/tileapp.h"
+#include "storage/diskstored.h"
 
-int main() {
-    std::puts("quorbel: the window application comes with a later step; run ./dev.sh test to "
-              "exercise the engine.");
-    return 0;
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end quorbel like the Quit command, so tile windows write their pending
+// saves and stop their log sources.
+void quitOnSignals(QObject *context) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
+        return;
+    }
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QStringList processArguments;
+    for (int i = 0; i < argc; ++i) {
+        processArguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    // A later launch hands its command line to the running quorbel and is done.
+    SingleInstance instance;
+    if (instance.forward(processArguments, 2000)) {
+        return 0;
+    }
+
+    QApplication::setApplicationName(QStringLiteral("quorbel"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORBEL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("quorbel"));
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    if (!instance.listen() && instance.forward(processArguments, 2000)) {
+        return 0;
+    }
+    quitOnSignals(&app);
+
+    DiskStored<bool> isFirstRun(QStringLiteral("isFirstRun"), true);
+    TileApp tileApp(TileApp::Services{});
+    AppDelegate delegate(tileApp,
+                         {[&isFirstRun] { return isFirstRun.value(); },
+                          [&isFirstRun](bool value) {
+                              isFirstRun.setValue(value);
+                          }},
+                         processArguments);
+    QObject::connect(&instance, &SingleInstance::messageReceived, &delegate,
+                     &AppDelegate::handleMessage);
+
+    delegate.applicationDidFinishLaunching();
+    const int status = QApplication::exec();
+    delegate.applicationWillTerminate();
+    MainQueue::runPending();
+    return status;
 }

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "storage/launcharguments.h"
+#include "storage/synchronized.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <limits>
+#include <optional>
+
+/// The application object: declares the window kinds, opens windows by id or by our own
+/// "vexmoor" URLs, opens tile windows by name and offers the window helpers. One per run,
+/// created by main() on the GUI thread (reachable as `TileApp::shared()`); owns every window
+/// it opened.
+class TileApp final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TileApp)
+
+public:
+    /// What the shell reads or changes elsewhere; each may be left empty.
+    struct Services {
+        std::function<bool()> showOnTop;
+        std::function<bool()> focusReopenedWindow;
+        std::function<void(const QString &name)> addRecent;
+    };
+
+    using Factory = std::function<QWidget *()>;
+    using TileWindowFactory = std::function<QWidget *(const LaunchArguments &)>;
+
+    /// One window kind, in the order the application declares them.
+    struct WindowKind {
+        QString id;
+        QString title;
+        /// The title recorded in the open-window registry while shown; empty: not recorded.
+        QString registryTitle;
+        QSize size;
+        Factory factory; ///< empty: the kind shows no window of its own
+    };
+
+    /// The title property that identifies a tile window: the exact process name.
+    static constexpr const char *processNameProperty = "quorbelProcessName";
+    static constexpr int allWindows = std::numeric_limits<int>::max();
+
+    explicit TileApp(Services services, QObject *parent = nullptr);
+    ~TileApp() override;
+
+    static TileApp *shared();
+
+    const QList<WindowKind> &windowKinds() const { return m_kinds; }
+    /// Replaces the window of a kind (the welcome, settings, … windows plug in here).
+    void setWindowFactory(const QString &id, Factory factory);
+    void setTileWindowFactory(TileWindowFactory factory);
+    /// Called once for each new window; the menus go in here.
+    void setWindowInstaller(std::function<void(QWidget *)> installer);
+    void setServices(Services services);
+
+    // Opening windows.
+    /// Brings the registered window of `id` forward, or opens a new one on a later turn.
+    void openWindow(const QString &id, bool focusIfOpen = true);
+    /// Our stand-in for handing a URL to the desktop: a "vexmoor" URL is routed inside the
+    /// process on a later turn of the main queue; other URLs are ignored.
+    void openUrl(const QString &url);
+    /// The URL listener's action: "vexmoor://new/<name>" asks for that tile window and closes
+    /// the welcome window; "vexmoor://<id>" opens that window kind; anything else is ignored.
+    void handleUrl(const QString &url);
+    void openTileWindow(const QString &name, bool activate);
+    /// Opens (or brings forward) the settings window at `tab`.
+    void openSettings(int tab);
+    bool tileWindowOpening();
+
+    // Windows.
+    /// The application's windows on screen, oldest first.
+    QList<QWidget *> windows() const;
+    static QList<QWidget *> windowsWithTitlePrefix(const QList<QWidget *> &windows,
+                                                   const QString &prefix);
+    /// The first tile window of the list showing exactly `name`.
+    static QWidget *findTileWindow(const QList<QWidget *> &windows, const QString &name);
+    void closeWindows(const QString &prefix, int count);
+    void forEachWindow(const QString &prefix, std::function<void(QWidget *)> action);
+    void applyWindowStyle(bool onTop, const QString &prefix);
+    static void bringToFront(QWidget *window);
+    void focusTileWindow(const QString &name);
+
+    void quit();
+
+signals:
+    /// A window of kind `id` was opened and shown.
+    void windowOpened(const QString &id, QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    const WindowKind *kind(const QString &id) const;
+    void createWindow(const QString &id);
+    void createTileWindow();
+    void adopt(QWidget *window, const QString &id);
+    void tileWindowAppeared(const QString &name);
+
+    Services m_services;
+    QList<WindowKind> m_kinds;
+    TileWindowFactory m_tileWindowFactory;
+    std::function<void(QWidget *)> m_installer;
+    QList<QPointer<QWidget>> m_windows;
+    Synchronized<bool> m_tileWindowOpening{false};
+    bool m_restyling = false;
+};

@@ -1,0 +1,270 @@
+#include "platform/mainqueue.h"
+#include "platform/notifications.h"
+#include "shell/appdelegate.h"
+#include "shell/openprocessnames.h"
+#include "shell/tileapp.h"
+#include "storage/arguments.h"
+#include "storage/openwindows.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+QStringList titles(const QList<QWidget *> &windows) {
+    QStringList list;
+    for (QWidget *window : windows) {
+        list.append(window->windowTitle());
+    }
+    return list;
+}
+
+QStringList tileNames(TileApp &app) {
+    QStringList names;
+    for (QWidget *window : app.windows()) {
+        const QVariant name = window->property(TileApp::processNameProperty);
+        if (name.isValid()) {
+            names.append(name.toString());
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+class TileAppTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        Arguments::clear();
+        OpenWindows::clear();
+        OpenProcessNames::clear();
+        m_recent.clear();
+        m_app = std::make_unique<TileApp>(TileApp::Services{[] { return true; },
+                                                            [this] { return m_focusReopened; },
+                                                            [this](const QString &name) {
+                                                                m_recent.prepend(name);
+                                                            }});
+        m_focusReopened = true;
+    }
+
+    void cleanup() {
+        m_app.reset();
+        MainQueue::runPending();
+    }
+
+    void kindsInDeclarationOrder() {
+        QStringList ids;
+        for (const auto &kind : m_app->windowKinds()) {
+            ids.append(kind.id);
+        }
+        QCOMPARE(ids, (QStringList{"EventListener", "OnBoarding", "kb", "new", "WelcomeWindow",
+                                   "process", "MessageWindow", "Settings", "FeedbackWindow"}));
+    }
+
+    void openWindowTwiceBeforeShownOpensTwo() {
+        m_app->openWindow("WelcomeWindow");
+        m_app->openWindow("WelcomeWindow");
+        QTRY_COMPARE(m_app->windows().size(), 2);
+    }
+
+    void registeredWindowComesForward() {
+        m_app->openWindow("process");
+        QTRY_COMPARE(m_app->windows().size(), 1);
+        QCOMPARE(OpenWindows::title("process"), QString("New App"));
+        m_app->openWindow("process");
+        MainQueue::runPending();
+        QTest::qWait(50);
+        QCOMPARE(m_app->windows().size(), 1);
+        // Once it is gone, the same request opens a new one.
+        m_app->windows().constFirst()->close();
+        QVERIFY(!OpenWindows::title("process"));
+        m_app->openWindow("process");
+        QTRY_COMPARE(m_app->windows().size(), 1);
+    }
+
+    void tileWindowsTakeTheirNamesInOrder() {
+        m_app->openTileWindow("A", true);
+        m_app->openTileWindow("B", true);
+        QTRY_COMPARE(tileNames(*m_app), (QStringList{"A", "B"}));
+        QCOMPARE(m_recent, (QStringList{"B", "A"}));
+        QCOMPARE(Arguments::count("TilesArguments"), 0);
+        QCOMPARE(OpenProcessNames::names(), (QSet<QString>{"A", "B"}));
+        QVERIFY(titles(m_app->windows()).constFirst().startsWith("Tile:"));
+    }
+
+    void reopeningANameResetsInsteadOfOpening() {
+        m_app->openTileWindow("MyApp", true);
+        QTRY_COMPARE(tileNames(*m_app), QStringList{"MyApp"});
+        QSignalSpy reset(&Notifications::shared(), &Notifications::openProcessName);
+        m_app->openTileWindow("MyApp", true);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(reset.at(0).at(0).toString(), "MyApp");
+        QTest::qWait(50);
+        MainQueue::runPending();
+        QCOMPARE(tileNames(*m_app), QStringList{"MyApp"});
+        QCOMPARE(Arguments::count("TilesArguments"), 0);
+    }
+
+    void namesAreComparedExactly() {
+        m_app->openTileWindow("myapp", true);
+        QTRY_COMPARE(tileNames(*m_app), QStringList{"myapp"});
+        QVERIFY(!TileApp::findTileWindow(m_app->windows(), "app"));
+        QVERIFY(!TileApp::findTileWindow(m_app->windows(), "MyApp"));
+        QSignalSpy reset(&Notifications::shared(), &Notifications::openProcessName);
+        m_app->openTileWindow("app", true);
+        QTRY_COMPARE(tileNames(*m_app), (QStringList{"myapp", "app"}));
+        QCOMPARE(reset.count(), 0);
+    }
+
+    void openingFlagLastsOneSecond() {
+        QVERIFY(!m_app->tileWindowOpening());
+        m_app->openTileWindow("X", false);
+        QVERIFY(m_app->tileWindowOpening());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->tileWindowOpening(), 5000);
+    }
+
+    void urlListener_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("welcomeCloses");
+        QTest::newRow("encoded name") << "vexmoor://new/My%20App" << QStringList{"My App"} << true;
+        QTest::newRow("query dropped") << "vexmoor://new/App?x=1" << QStringList{"App"} << true;
+        QTest::newRow("other host") << "vexmoor://other/new/App" << QStringList{} << false;
+        QTest::newRow("host in capitals") << "vexmoor://New/App" << QStringList{} << false;
+        QTest::newRow("undecodable") << "vexmoor://new/%G0" << QStringList{} << false;
+        QTest::newRow("tile scene with nothing queued")
+            << "vexmoor://new" << QStringList{} << false;
+    }
+
+    void urlListener() {
+        QFETCH(QString, url);
+        QFETCH(QStringList, names);
+        QFETCH(bool, welcomeCloses);
+        m_app->openWindow("WelcomeWindow");
+        QTRY_COMPARE(m_app->windows().size(), 1);
+        m_app->handleUrl(url);
+        for (int i = 0; i < 5; ++i) {
+            MainQueue::runPending();
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(tileNames(*m_app), names);
+        const bool welcomeOpen =
+            !TileApp::windowsWithTitlePrefix(m_app->windows(), "Welcome").isEmpty();
+        QCOMPARE(welcomeOpen, !welcomeCloses);
+    }
+
+    void closeWindowsKeepsCount() {
+        m_app->openWindow("WelcomeWindow", false);
+        m_app->openWindow("WelcomeWindow", false);
+        m_app->openWindow("kb", false);
+        QTRY_COMPARE(m_app->windows().size(), 3);
+        const QWidget *second = m_app->windows().at(1);
+        m_app->closeWindows("Welcome", 1);
+        QTRY_COMPARE(m_app->windows().size(), 2);
+        QCOMPARE(m_app->windows().constFirst(), second);
+        m_app->closeWindows("welcome", TileApp::allWindows); // case-sensitive: nothing
+        MainQueue::runPending();
+        QCOMPARE(m_app->windows().size(), 2);
+        m_app->closeWindows("", TileApp::allWindows);
+        QTRY_COMPARE(m_app->windows().size(), 0);
+    }
+
+    void windowStyle() {
+        m_app->openTileWindow("A", true);
+        QTRY_COMPARE(tileNames(*m_app), QStringList{"A"});
+        QWidget *window = m_app->windows().constFirst();
+        QTRY_VERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        m_app->applyWindowStyle(false, "Tile");
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(window->isVisible());
+    }
+
+    void firstRunOpensOnboardingOnly() {
+        bool firstRun = true;
+        AppDelegate delegate(*m_app,
+                             {[&] { return firstRun; },
+                              [&](bool v) {
+                                  firstRun = v;
+                              }},
+                             {"quorbel", "MyApp"});
+        delegate.applicationDidFinishLaunching();
+        QTRY_COMPARE(titles(m_app->windows()), QStringList{"quorbel onboarding"});
+        QVERIFY(!firstRun);
+        QTest::qWait(50);
+        MainQueue::runPending();
+        QCOMPARE(titles(m_app->windows()), QStringList{"quorbel onboarding"});
+    }
+
+    void laterRunWithoutNameOpensWelcome() {
+        AppDelegate delegate(*m_app,
+                             {[] { return false; },
+                              [](bool) {
+                              }},
+                             {"quorbel"});
+        delegate.applicationDidFinishLaunching();
+        QTRY_COMPARE(titles(m_app->windows()), QStringList{"Welcome to quorbel"});
+    }
+
+    void laterRunWithNameOpensTileWindow() {
+        AppDelegate delegate(*m_app,
+                             {[] { return false; },
+                              [](bool) {
+                              }},
+                             {"quorbel", "-NSDocumentRevisionsDebugMode", "YES", "My App"});
+        delegate.applicationDidFinishLaunching();
+        QTRY_COMPARE(tileNames(*m_app), QStringList{"My App"});
+        QTest::qWait(50);
+        QCOMPARE(m_app->windows().size(), 1);
+    }
+
+    void launchedWithUrl() {
+        AppDelegate delegate(*m_app,
+                             {[] { return false; },
+                              [](bool) {
+                              }},
+                             {"quorbel", "vexmoor://new/%2Ftmp%2Fa.log"});
+        delegate.applicationDidFinishLaunching();
+        QTRY_COMPARE(tileNames(*m_app), QStringList{"/tmp/a.log"});
+        QTest::qWait(50);
+        QCOMPARE(m_app->windows().size(), 1);
+    }
+
+    void laterLaunchHandsOver() {
+        AppDelegate delegate(*m_app,
+                             {[] { return false; },
+                              [](bool) {
+                              }},
+                             {"quorbel"});
+        delegate.handleMessage({"/usr/bin/quorbel", "vexmoor://new/B"});
+        delegate.handleMessage({"/usr/bin/quorbel", "C"});
+        QTRY_COMPARE(tileNames(*m_app), (QStringList{"B", "C"}));
+        delegate.handleMessage({"/usr/bin/quorbel"}); // a window is open: nothing new
+        QTest::qWait(50);
+        MainQueue::runPending();
+        QCOMPARE(m_app->windows().size(), 2);
+        m_app->closeWindows("", TileApp::allWindows);
+        QTRY_COMPARE(m_app->windows().size(), 0);
+        QCOMPARE(OpenProcessNames::names(), QSet<QString>{});
+        delegate.handleMessage({"/usr/bin/quorbel"});
+        QTRY_COMPARE(titles(m_app->windows()), QStringList{"Welcome to quorbel"});
+    }
+
+private:
+    std::unique_ptr<TileApp> m_app;
+    QStringList m_recent;
+    bool m_focusReopened = true;
+};
+
+QTEST_MAIN(TileAppTest)
+#include "tileapp_test.moc"
