@@ -1,0 +1,109 @@
+#include "shell/recentitemview.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+constexpr int symbolSize = 14;
+constexpr int iconSpacing = 2;
+constexpr int textLeadingPadding = 6;
+
+QPixmap tinted(const QString &symbol, int size, const QColor &color, qreal ratio) {
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(u":/icons/"_qs + symbol + u".svg"_qs);
+    if (!renderer.isValid()) {
+        return pixmap;
+    }
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(0, 0, size, size), color);
+    return pixmap;
+}
+
+} // namespace
+
+RecentItemView::RecentItemView(const QString &name, bool isRunning, int verticalSpacing,
+                               bool showIcon, Action action, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_name(name)
+    , m_isRunning(isRunning)
+    , m_verticalSpacing(verticalSpacing)
+    , m_showIcon(showIcon)
+    , m_action(std::move(action)) {
+    setText(name);
+    setToolTip(name);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action) {
+            // The action may close the window that holds this row; keep the name safe.
+            const QString name = m_name;
+            m_action(name);
+        }
+    });
+}
+
+QString RecentItemView::symbolName(const QString &name) {
+    return name.startsWith(u'/') ? u"doc"_qs : u"macwindow"_qs;
+}
+
+QIcon RecentItemView::symbolIcon(const QString &name) {
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0}) {
+        icon.addPixmap(tinted(symbolName(name), 16, QColor(Qt::gray), ratio));
+    }
+    return icon;
+}
+
+QSize RecentItemView::sizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    int width = textLeadingPadding + metrics.horizontalAdvance(m_name);
+    if (m_showIcon) {
+        width += symbolSize + iconSpacing;
+    }
+    const int height = qMax(metrics.height(), m_showIcon ? symbolSize : 0) + 2 * m_verticalSpacing;
+    return {width, height};
+}
+
+QSize RecentItemView::minimumSizeHint() const {
+    return {textLeadingPadding + fontMetrics().horizontalAdvance(u"M…M"_qs), sizeHint().height()};
+}
+
+void RecentItemView::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect area = rect().adjusted(0, m_verticalSpacing, 0, -m_verticalSpacing);
+    int x = area.left();
+    if (m_showIcon) {
+        const QRect iconRect(x, area.center().y() - symbolSize / 2 + 1, symbolSize, symbolSize);
+        painter.drawPixmap(iconRect, tinted(symbolName(m_name), symbolSize, QColor(Qt::gray),
+                                            devicePixelRatioF()));
+        x += symbolSize + iconSpacing;
+    }
+    x += textLeadingPadding;
+    QColor color = m_isRunning ? palette().color(QPalette::WindowText)
+                               : palette().color(QPalette::PlaceholderText);
+    if (m_isHovering) {
+        color.setAlphaF(color.alphaF() * 0.8F);
+    }
+    painter.setPen(color);
+    const QRect textRect(x, area.top(), qMax(0, area.right() - x + 1), area.height());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     fontMetrics().elidedText(m_name, Qt::ElideMiddle, textRect.width()));
+}
+
+void RecentItemView::enterEvent(QEnterEvent *event) {
+    m_isHovering = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void RecentItemView::leaveEvent(QEvent *event) {
+    m_isHovering = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
