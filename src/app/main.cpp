@@ -1,8 +1,12 @@
+#include "engine/autocapturegroup.h"
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
 #include "shell/appdelegate.h"
+#include "shell/messageboxalertpresenter.h"
 #include "shell/tileapp.h"
+#include "storage/alertqueue.h"
 #include "storage/diskstored.h"
+#include "storage/preferencesmodel.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -63,8 +67,19 @@ int main(int argc, char *argv[]) {
     }
     quitOnSignals(&app);
 
+    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+    MessageBoxAlertPresenter alertPresenter;
+    AlertQueue::shared().setPresenter(&alertPresenter);
+
     DiskStored<bool> isFirstRun(QStringLiteral("isFirstRun"), true);
-    TileApp tileApp(TileApp::Services{});
+    TileApp tileApp(
+        TileApp::Services{[&preferences] { return preferences.general().showOnTop; },
+                          [&preferences] { return preferences.general().focusReopenedWindow; },
+                          [&preferences](const QString &name) {
+                              preferences.addRecent(name);
+                          }});
+    QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,
+                     [&] { tileApp.openSettings(preferences.preferencesSelectedTab()); });
     AppDelegate delegate(tileApp,
                          {[&isFirstRun] { return isFirstRun.value(); },
                           [&isFirstRun](bool value) {
@@ -78,5 +93,6 @@ int main(int argc, char *argv[]) {
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     MainQueue::runPending();
+    AlertQueue::shared().setPresenter(nullptr);
     return status;
 }
