@@ -1,0 +1,13 @@
+#include "engine/filestreaminputprovider.h"
+
+FileStreamInputProvider::FileStreamInputProvider(LogInputConfiguration configuration)
+    : m_configuration(std::move(configuration))
+    , m_process([]() -> LogProcess::LineDecoder {
+        return [](std::string_view line) -> std::optional<QString> {
+            return LogProcess::decodeText(line);
+        };
+    }) {}
+
+QStringList FileStreamInputProvider::arguments(const QString &path) {
+    return {QStringLiteral("tail"), QStringLiteral("-F"), path};
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+/// A log source: runs one child that produces log output and hands every text it yields to
+/// its owner, one at a time, on the GUI thread. Owned by one window controller; every call
+/// is made on the GUI thread and every callback runs there. An absent callback is skipped.
+class InputProvider {
+public:
+    /// Receives every delivered text, in order.
+    using OutputHandler = std::function<void(const QString &text)>;
+    /// Receives the first chunk of the child's standard error (cut to 100 characters + "...").
+    using ErrorHandler = std::function<void(const QString &text)>;
+    /// Receives the non-zero exit status of a child that ended on its own (or failed to start).
+    using TerminationHandler = std::function<void(qint32 status)>;
+    /// Called once, a second after run(), when the same child is still running.
+    using ConnectedHandler = std::function<void()>;
+
+    InputProvider() = default;
+    InputProvider(const InputProvider &) = delete;
+    InputProvider &operator=(const InputProvider &) = delete;
+    /// Stops the child (as stop() does); no callback runs once the source is gone.
+    virtual ~InputProvider() = default;
+
+    /// Starts the child and its reader; does nothing while running. Returns at once.
+    virtual void run() = 0;
+    /// Asks the child to end (SIGINT, then SIGTERM) and waits for nothing.
+    virtual void stop() = 0;
+    /// True from run() until stop() or the end of the child.
+    virtual bool isRunning() const = 0;
+
+    virtual const OutputHandler &handleOutput() const = 0;
+    virtual void setHandleOutput(OutputHandler handler) = 0;
+    virtual const ErrorHandler &handleError() const = 0;
+    virtual void setHandleError(ErrorHandler handler) = 0;
+    virtual const TerminationHandler &handleTermination() const = 0;
+    virtual void setHandleTermination(TerminationHandler handler) = 0;
+    virtual const ConnectedHandler &handleConnected() const = 0;
+    virtual void setHandleConnected(ConnectedHandler handler) = 0;
+};

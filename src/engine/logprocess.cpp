@@ -1,0 +1,516 @@
+#include "engine/logprocess.h"
+
+#include "engine/linesplitter.h"
+#include "platform/bytecountformatter.h"
+#include "platform/helperdirectory.h"
+#include "platform/mainqueue.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <QTextBoundaryFinder>
+
+#include <simdjson.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kReadChunk = 256 * 1024;
+constexpr int kPipeCapacity = 1024 * 1024;
+constexpr int kErrorTextLimit = 100;
+
+// Reader threads may outlive the application object at exit; once it is gone they post
+// nothing, so they never touch the queue while its statics are being destroyed.
+std::atomic<bool> applicationGone = false;
+
+void markApplicationGone() {
+    applicationGone = true;
+}
+
+void post(MainQueue::Item item) {
+    if (!applicationGone) {
+        MainQueue::post(std::move(item));
+    }
+}
+
+void closeQuietly(int &fd) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+qint32 statusOf(int waitStatus) {
+    if (WIFEXITED(waitStatus)) {
+        return WEXITSTATUS(waitStatus);
+    }
+    if (WIFSIGNALED(waitStatus)) {
+        return WTERMSIG(waitStatus);
+    }
+    return LogProcess::kLaunchFailedStatus;
+}
+
+int openPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    return fd < 0 ? -1 : int(fd);
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
+}
+
+/// argv/envp as the child needs them: built before fork, since the child may only make
+/// async-signal-safe calls.
+struct CStrings {
+    std::vector<std::string> storage;
+    std::vector<char *> pointers;
+
+    explicit CStrings(const QStringList &texts) {
+        storage.reserve(std::size_t(texts.size()));
+        for (const QString &text : texts) {
+            storage.push_back(text.toStdString());
+        }
+        for (std::string &text : storage) {
+            pointers.push_back(text.data());
+        }
+        pointers.push_back(nullptr);
+    }
+};
+
+QStringList childEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString helpers = HelperDirectory::path();
+    if (!helpers.isEmpty()) {
+        const QString path = environment.value(QStringLiteral("PATH"));
+        environment.insert(QStringLiteral("PATH"),
+                           path.isEmpty() ? helpers : helpers + QLatin1Char(':') + path);
+    }
+    return environment.toStringList();
+}
+
+[[noreturn]] void execChild(const char *program, char *const argv[], char *const envp[],
+                            pid_t parent, int devNull, int out, int err, const char *failure,
+                            std::size_t failureLength) {
+    // The child must not outlive quorbel, even when it ignores SIGTERM.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) {
+        ::_exit(LogProcess::kLaunchFailedStatus);
+    }
+    ::dup2(devNull, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
+#endif
+    {
+        const long limit = ::sysconf(_SC_OPEN_MAX);
+        for (int fd = 3; fd < (limit > 0 ? limit : 1024); ++fd) {
+            ::close(fd);
+        }
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        ::sigaction(signal, &standard, nullptr);
+    }
+    ::execve(program, argv, envp);
+    const int error = errno;
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, failure, failureLength);
+    ::_exit(error == ENOENT ? LogProcess::kLaunchFailedStatus : 126);
+}
+
+} // namespace
+
+/// What the GUI thread and the reader threads share; plain atomics, nothing else.
+struct Flags {
+    std::atomic<bool> wantsOutput = false;
+    std::atomic<bool> ownerAlive = true;
+};
+
+struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
+    pid_t pid = -1;
+    int pidFd = -1;
+    int out = -1;
+    int err = -1;
+    std::shared_ptr<Flags> flags;
+    std::weak_ptr<LogProcess::State> owner;
+    std::atomic<bool> stopRequested = false;
+
+    std::mutex mutex; // guards `reaped` against signalling a reused process id
+    bool reaped = false;
+
+    void signal(int number) {
+        std::lock_guard lock(mutex);
+        if (!reaped && pid > 0) {
+            ::kill(pid, number);
+        }
+    }
+
+    void read(LineDecoder decode);
+    qint32 reap();
+};
+
+struct LogProcess::State {
+    DecoderFactory decoders;
+    QString program = QStringLiteral("/usr/bin/env");
+    int connectedDelay = kDefaultConnectedDelayMs;
+    InputProvider::OutputHandler handleOutput;
+    InputProvider::ErrorHandler handleError;
+    InputProvider::TerminationHandler handleTermination;
+    InputProvider::ConnectedHandler handleConnected;
+    std::shared_ptr<Session> current;
+    bool isRunning = false;
+    std::shared_ptr<Flags> flags = std::make_shared<Flags>();
+
+    void ended(const std::shared_ptr<Session> &session, qint32 status) {
+        if (current == session) {
+            current.reset();
+            isRunning = false;
+        }
+        // A child that was asked to end has done what it was asked; only an end of its own
+        // is a failure worth a warning and a restart.
+        if (status != 0 && !session->stopRequested && handleTermination) {
+            auto handler = handleTermination;
+            handler(status);
+        }
+    }
+};
+
+void LogProcess::Session::read(LineDecoder decode) {
+    LineSplitter splitter;
+    bool sawError = false;
+    std::vector<char> errorBuffer(64 * 1024);
+
+    const auto deliver = [&](std::string_view line) {
+        if (!flags->wantsOutput || !flags->ownerAlive) {
+            return;
+        }
+        std::optional<QString> text = decode(line);
+        if (!text) {
+            return;
+        }
+        post([weak = owner, text = std::move(*text)] {
+            if (auto state = weak.lock(); state && state->handleOutput) {
+                auto handler = state->handleOutput;
+                handler(text);
+            }
+        });
+    };
+    const auto readOut = [&]() -> bool {
+        for (;;) {
+            const ssize_t got = ::read(out, splitter.prepare(kReadChunk), kReadChunk);
+            if (got > 0) {
+                splitter.commit(std::size_t(got), deliver);
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            return got < 0 && errno == EAGAIN;
+        }
+    };
+    const auto readErr = [&]() -> bool {
+        for (;;) {
+            const ssize_t got = ::read(err, errorBuffer.data(), errorBuffer.size());
+            if (got > 0) {
+                // Only the first chunk is reported, but the rest is still read: a child that
+                // keeps warning (tail -F does at every rotation) would otherwise fill the
+                // pipe and stall.
+                if (!sawError) {
+                    sawError = true;
+                    post(
+                        [weak = owner, self = weak_from_this(),
+                         text = errorText(std::string_view(errorBuffer.data(), std::size_t(got)))] {
+                            auto state = weak.lock();
+                            if (state && state->current && state->current == self.lock() &&
+                                state->handleError) {
+                                auto handler = state->handleError;
+                                handler(text);
+                            }
+                        });
+                }
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            return got < 0 && errno == EAGAIN;
+        }
+    };
+
+    bool outOpen = true;
+    bool errOpen = true;
+    while (outOpen || errOpen) {
+        pollfd fds[3];
+        nfds_t count = 0;
+        int outIndex = -1;
+        int errIndex = -1;
+        int pidIndex = -1;
+        if (outOpen) {
+            outIndex = int(count);
+            fds[count++] = {out, POLLIN, 0};
+        }
+        if (errOpen) {
+            errIndex = int(count);
+            fds[count++] = {err, POLLIN, 0};
+        }
+        if (pidFd >= 0) {
+            pidIndex = int(count);
+            fds[count++] = {pidFd, POLLIN, 0};
+        }
+        if (::poll(fds, count, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (outIndex >= 0 && fds[outIndex].revents != 0) {
+            outOpen = readOut();
+        }
+        if (errIndex >= 0 && fds[errIndex].revents != 0) {
+            errOpen = readErr();
+        }
+        if (pidIndex >= 0 && fds[pidIndex].revents != 0) {
+            // The child is gone: take what it wrote before it ended, and stop waiting for an
+            // end of file that a descendant holding the pipes could delay forever.
+            if (outOpen) {
+                readOut();
+            }
+            if (errOpen) {
+                readErr();
+            }
+            break;
+        }
+    }
+    splitter.finish(deliver);
+    closeQuietly(out);
+    closeQuietly(err);
+}
+
+qint32 LogProcess::Session::reap() {
+    // Wait without reaping first: until the id is reaped a signal from stop() cannot reach
+    // an unrelated process that reused it, and stop() never waits on this lock for long.
+    siginfo_t info{};
+    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    int waitStatus = 0;
+    pid_t reapedPid = -1;
+    {
+        std::lock_guard lock(mutex);
+        do {
+            reapedPid = ::waitpid(pid, &waitStatus, 0);
+        } while (reapedPid < 0 && errno == EINTR);
+        reaped = true;
+    }
+    closeQuietly(pidFd);
+    return reapedPid == pid ? statusOf(waitStatus) : kLaunchFailedStatus;
+}
+
+namespace {
+
+void readerThread(std::shared_ptr<LogProcess::Session> session, LogProcess::LineDecoder decode) {
+    if (!decode) {
+        decode = [](std::string_view line) {
+            return LogProcess::decodeText(line);
+        };
+    }
+    session->read(std::move(decode));
+    const qint32 status = session->reap();
+    post([session, status] {
+        if (auto state = session->owner.lock()) {
+            state->ended(session, status);
+        }
+    });
+}
+
+} // namespace
+
+LogProcess::LogProcess(DecoderFactory decoders)
+    : m_state(std::make_shared<State>()) {
+    m_state->decoders = std::move(decoders);
+    static std::once_flag registered;
+    std::call_once(registered, [] { qAddPostRoutine(markApplicationGone); });
+}
+
+LogProcess::~LogProcess() {
+    // A source that is released takes its child with it; nothing it posted runs afterwards.
+    m_state->flags->ownerAlive = false;
+    stop();
+}
+
+void LogProcess::setProgram(const QString &path) {
+    m_state->program = path;
+}
+
+void LogProcess::setConnectedDelay(int milliseconds) {
+    m_state->connectedDelay = milliseconds;
+}
+
+void LogProcess::run(const QStringList &arguments) {
+    State &state = *m_state;
+    if (state.isRunning) {
+        return;
+    }
+    state.isRunning = true;
+
+    auto session = std::make_shared<Session>();
+    session->flags = state.flags;
+    session->owner = m_state;
+    state.current = session;
+
+    const auto failed = [this, session] {
+        post([weak = std::weak_ptr<State>(m_state), session] {
+            if (auto owner = weak.lock()) {
+                owner->ended(session, kLaunchFailedStatus);
+            }
+        });
+    };
+
+    QStringList argv{state.program};
+    argv += arguments;
+    const CStrings childArgv(argv);
+    const CStrings childEnv(childEnvironment());
+    const std::string program = state.program.toStdString();
+    const std::string failure = "quorbel: could not start " + program + "\n";
+
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (devNull < 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+        closeQuietly(devNull);
+        for (int *fd : {&outPipe[0], &outPipe[1], &errPipe[0], &errPipe[1]}) {
+            closeQuietly(*fd);
+        }
+        failed();
+        return;
+    }
+    ::fcntl(outPipe[1], F_SETPIPE_SZ, kPipeCapacity);
+
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        execChild(program.c_str(), childArgv.pointers.data(), childEnv.pointers.data(), parent,
+                  devNull, outPipe[1], errPipe[1], failure.c_str(), failure.size());
+    }
+    closeQuietly(devNull);
+    closeQuietly(outPipe[1]);
+    closeQuietly(errPipe[1]);
+    if (pid < 0) {
+        closeQuietly(outPipe[0]);
+        closeQuietly(errPipe[0]);
+        failed();
+        return;
+    }
+    ::fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+    session->pid = pid;
+    session->pidFd = openPidFd(pid);
+    session->out = outPipe[0];
+    session->err = errPipe[0];
+
+    std::thread(readerThread, session, state.decoders ? state.decoders() : LineDecoder{}).detach();
+
+    MainQueue::after(state.connectedDelay, [weak = std::weak_ptr<State>(m_state),
+                                            weakSession = std::weak_ptr<Session>(session)] {
+        auto owner = weak.lock();
+        auto session = weakSession.lock();
+        if (owner && session && owner->current == session && owner->isRunning &&
+            owner->handleConnected) {
+            auto handler = owner->handleConnected;
+            handler();
+        }
+    });
+}
+
+void LogProcess::stop() {
+    State &state = *m_state;
+    state.isRunning = false;
+    if (state.current) {
+        state.current->stopRequested = true;
+        state.current->signal(SIGINT);
+        state.current->signal(SIGTERM);
+    }
+}
+
+bool LogProcess::isRunning() const {
+    return m_state->isRunning;
+}
+
+qint64 LogProcess::processId() const {
+    return m_state->current ? m_state->current->pid : 0;
+}
+
+const InputProvider::OutputHandler &LogProcess::handleOutput() const {
+    return m_state->handleOutput;
+}
+
+void LogProcess::setHandleOutput(InputProvider::OutputHandler handler) {
+    m_state->flags->wantsOutput = bool(handler);
+    m_state->handleOutput = std::move(handler);
+}
+
+const InputProvider::ErrorHandler &LogProcess::handleError() const {
+    return m_state->handleError;
+}
+
+void LogProcess::setHandleError(InputProvider::ErrorHandler handler) {
+    m_state->handleError = std::move(handler);
+}
+
+const InputProvider::TerminationHandler &LogProcess::handleTermination() const {
+    return m_state->handleTermination;
+}
+
+void LogProcess::setHandleTermination(InputProvider::TerminationHandler handler) {
+    m_state->handleTermination = std::move(handler);
+}
+
+const InputProvider::ConnectedHandler &LogProcess::handleConnected() const {
+    return m_state->handleConnected;
+}
+
+void LogProcess::setHandleConnected(InputProvider::ConnectedHandler handler) {
+    m_state->handleConnected = std::move(handler);
+}
+
+QString LogProcess::decodeText(std::string_view bytes) {
+    if (simdjson::validate_utf8(bytes.data(), bytes.size())) {
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+    return QLatin1Char('<') + ByteCountFormatter::memoryString(qint64(bytes.size())) +
+           QStringLiteral(" of non-utf8 data>");
+}
+
+QString LogProcess::errorText(std::string_view bytes) {
+    const QString text = decodeText(bytes);
+    // Characters as a reader counts them: an accent or an emoji sequence is one.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    qsizetype cut = -1;
+    while (graphemes.toNextBoundary() >= 0) {
+        ++count;
+        if (count == kErrorTextLimit) {
+            cut = graphemes.position();
+        } else if (count > kErrorTextLimit) {
+            return text.left(cut) + QStringLiteral("...");
+        }
+    }
+    return text;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/inputprovider.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+/// The child process behind a log source, shared by every source: starts the program with a
+/// PATH that begins with quorbel's helper folder, reads its output on a reader thread of its
+/// own (split into lines, decoded by the source's decoder there), and delivers texts, the
+/// first chunk of standard error, the end of the child and the connected check through
+/// MainQueue. Owned by one source; its calls are made on the GUI thread.
+class LogProcess final {
+public:
+    /// Turns one line (with LineSplitter::kPadding readable bytes after it) into the text to
+    /// deliver, or nothing to drop it. Runs on the reader thread.
+    using LineDecoder = std::function<std::optional<QString>(std::string_view line)>;
+    /// Makes the decoder for one run of the child; called on the GUI thread by run().
+    using DecoderFactory = std::function<LineDecoder()>;
+
+    /// The status reported when the child could not be started at all (as `env` reports a
+    /// program it cannot find).
+    static constexpr qint32 kLaunchFailedStatus = 127;
+    static constexpr int kDefaultConnectedDelayMs = 1000;
+
+    explicit LogProcess(DecoderFactory decoders);
+    LogProcess(const LogProcess &) = delete;
+    LogProcess &operator=(const LogProcess &) = delete;
+    /// Asks a running child to end; nothing is delivered afterwards.
+    ~LogProcess();
+
+    /// The program to start; "/usr/bin/env" unless changed.
+    void setProgram(const QString &path);
+    /// How long after run() the connected check comes.
+    void setConnectedDelay(int milliseconds);
+
+    /// Starts the program with these arguments on fresh pipes; does nothing while running.
+    void run(const QStringList &arguments);
+    void stop();
+    bool isRunning() const;
+    /// The id of the current child, or 0; for tests.
+    qint64 processId() const;
+
+    const InputProvider::OutputHandler &handleOutput() const;
+    void setHandleOutput(InputProvider::OutputHandler handler);
+    const InputProvider::ErrorHandler &handleError() const;
+    void setHandleError(InputProvider::ErrorHandler handler);
+    const InputProvider::TerminationHandler &handleTermination() const;
+    void setHandleTermination(InputProvider::TerminationHandler handler);
+    const InputProvider::ConnectedHandler &handleConnected() const;
+    void setHandleConnected(InputProvider::ConnectedHandler handler);
+
+    /// The first chunk of standard error as handed to handleError: cut to its first 100
+    /// characters followed by "..." when it is longer than that.
+    static QString errorText(std::string_view bytes);
+    /// Bytes that are valid UTF-8 as text; others as "<" + byte count + " of non-utf8 data>".
+    static QString decodeText(std::string_view bytes);
+
+    struct State;
+    struct Session;
+
+private:
+    std::shared_ptr<State> m_state;
+};

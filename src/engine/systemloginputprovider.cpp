@@ -1,0 +1,54 @@
+#include "engine/systemloginputprovider.h"
+
+#include "engine/logrecorddecoder.h"
+
+#include <memory>
+
+SystemLogInputProvider::SystemLogInputProvider(LogInputConfiguration configuration)
+    : m_configuration(std::move(configuration))
+    , m_process([configuration = m_configuration]() -> LogProcess::LineDecoder {
+        auto decoder = std::make_shared<LogRecordDecoder>(configuration);
+        return [decoder](std::string_view line) {
+            return decoder->text(line);
+        };
+    }) {}
+
+QString SystemLogInputProvider::predicate(const QString &subsystem) {
+    QString escaped;
+    escaped.reserve(subsystem.size() + 8);
+    for (const QChar c : subsystem) {
+        // A backslash is escaped too, so no subsystem (one may come from a URL) can end the
+        // quoted text early or change the predicate.
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            escaped += QLatin1Char('\\');
+        }
+        escaped += c;
+    }
+    return QStringLiteral("'subsystem == \"") + escaped + QStringLiteral("\"'");
+}
+
+QStringList SystemLogInputProvider::arguments(const LogInputConfiguration &configuration,
+                                              bool enableSignpostData) {
+    QStringList list{QStringLiteral("log"), QStringLiteral("stream"), QStringLiteral("--info"),
+                     QStringLiteral("--debug")};
+    if (enableSignpostData) {
+        list << QStringLiteral("--signpost");
+    }
+    QString name = configuration.appName;
+    name.replace(QLatin1Char(' '), QStringLiteral("\\ "));
+    list << QStringLiteral("--process") << name << QStringLiteral("--style")
+         << QStringLiteral("ndjson") << QStringLiteral("--source")
+         << QStringLiteral("--no-backtrace");
+    if (configuration.subsystem) {
+        list << QStringLiteral("--predicate") << predicate(*configuration.subsystem);
+    }
+    return list;
+}
+
+void SystemLogInputProvider::run() {
+    if (m_process.isRunning()) {
+        return;
+    }
+    m_process.run(
+        arguments(m_configuration, m_configuration.currentPreferences().enableSignpostData));
+}

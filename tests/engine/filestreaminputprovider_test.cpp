@@ -1,0 +1,135 @@
+#include "engine/filestreaminputprovider.h"
+
+#include "helpers/sourcerecorder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void append(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QStringList numbered(int from, int to) {
+    QStringList lines;
+    for (int i = from; i <= to; ++i) {
+        lines << QStringLiteral("line %1").arg(i);
+    }
+    return lines;
+}
+
+QByteArray joined(const QStringList &lines) {
+    return (lines.join('\n') + '\n').toUtf8();
+}
+
+} // namespace
+
+class FileStreamInputProviderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void argumentsKeepThePathWhole() {
+        QCOMPARE(FileStreamInputProvider::arguments("/var/log/my app.log"),
+                 (QStringList{"tail", "-F", "/var/log/my app.log"}));
+    }
+
+    void followsTheFileThroughRotation_data() {
+        QTest::addColumn<QString>("rotation");
+        QTest::newRow("rename and create") << "rename";
+        QTest::newRow("copy and truncate") << "copytruncate";
+        QTest::newRow("truncate to a smaller size") << "truncate";
+    }
+
+    void followsTheFileThroughRotation() {
+        QFETCH(QString, rotation);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("my app.log");
+        append(path, joined(numbered(1, 3)) + "$sys:reset\n");
+
+        LogInputConfiguration config;
+        config.appName = path;
+        FileStreamInputProvider source(config);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        QStringList expected = numbered(1, 3) << "$sys:reset";
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.outputs, expected, 20000);
+
+        append(path, joined(numbered(4, 6)));
+        expected << numbered(4, 6);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.outputs, expected, 20000);
+
+        // Every rotation leaves a new file that is shorter than what tail has read so far.
+        if (rotation == "rename") {
+            QVERIFY(QFile::rename(path, path + ".1"));
+            append(path, joined(numbered(7, 8)));
+        } else if (rotation == "copytruncate") {
+            QVERIFY(QFile::copy(path, path + ".1"));
+            QVERIFY(QFile::resize(path, 0));
+            append(path, joined(numbered(7, 8)));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(joined(numbered(7, 8)));
+        }
+        expected << numbered(7, 8);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.outputs, expected, 20000);
+
+        append(path, joined(numbered(9, 10)));
+        expected << numbered(9, 10);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.outputs, expected, 20000);
+        QVERIFY(source.isRunning());
+        QVERIFY(recorder.terminations.empty());
+        // tail tells about the rotation on standard error; only its first words arrive.
+        QVERIFY(recorder.errors.size() <= 1);
+
+        source.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(source.process().processId() == 0, 20000);
+        QVERIFY(recorder.terminations.empty());
+    }
+
+    void aLineWrittenInTwoPartsArrivesWhole() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("parts.log");
+        append(path, "start\n");
+        LogInputConfiguration config;
+        config.appName = path;
+        FileStreamInputProvider source(config);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.outputs, QStringList{"start"}, 20000);
+        append(path, "Temp: 4");
+        QTest::qWait(300);
+        append(path, "2\n\n\xFF\xFE\n");
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.outputs,
+                                  (QStringList{"start", "Temp: 42", "<2 bytes of non-utf8 data>"}),
+                                  20000);
+        source.stop();
+    }
+
+    void aMissingFileIsTailsConcern() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        LogInputConfiguration config;
+        config.appName = dir.filePath("not yet.log");
+        FileStreamInputProvider source(config);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.errors.size(), 1, 20000);
+        QVERIFY(source.isRunning());
+        append(config.appName, "arrived\n");
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.outputs, QStringList{"arrived"}, 20000);
+        source.stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(FileStreamInputProviderTest)
+#include "filestreaminputprovider_test.moc"
