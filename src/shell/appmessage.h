@@ -8,6 +8,9 @@
 
 /// The text handed to a message window; a plain value, compared and hashed by its text.
 struct AppMessage {
+    /// The key of a message waiting in the pending-argument queue.
+    static constexpr const char *typeName = "AppMessage";
+
     QString text;
 
     /// The JSON object {"text": …}.

@@ -3,6 +3,7 @@
 #include "platform/mainqueue.h"
 #include "shell/recentitemview.h"
 #include "storage/localizable.h"
+#include "tiles/palette.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -37,6 +38,9 @@ NewProcess::NewProcess(OpenTileWindow openTileWindow, RunningApps::Source source
     setObjectName(u"NewProcess"_qs);
     setFixedSize(contentWidth, contentHeight);
     setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Palette::controlBackground());
+    setPalette(background);
 
     auto *layout = new QVBoxLayout(this);
 
@@ -55,8 +59,7 @@ NewProcess::NewProcess(OpenTileWindow openTileWindow, RunningApps::Source source
     callout.setBold(true);
     m_instructions->setFont(callout);
     QPalette instructionPalette = m_instructions->palette();
-    instructionPalette.setColor(QPalette::WindowText,
-                                instructionPalette.color(QPalette::PlaceholderText));
+    instructionPalette.setColor(QPalette::WindowText, Palette::controlOuterSelection());
     m_instructions->setPalette(instructionPalette);
     layout->addWidget(m_instructions);
 

@@ -1,28 +1,15 @@
 #include "shell/recentitemview.h"
 
+#include "tiles/palette.h"
+#include "tiles/symbolimage.h"
+
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace {
 
 constexpr int symbolSize = 14;
 constexpr int iconSpacing = 2;
 constexpr int textLeadingPadding = 6;
-
-QPixmap tinted(const QString &symbol, int size, const QColor &color, qreal ratio) {
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(u":/icons/"_qs + symbol + u".svg"_qs);
-    if (!renderer.isValid()) {
-        return pixmap;
-    }
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(0, 0, size, size));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(0, 0, size, size), color);
-    return pixmap;
-}
 
 } // namespace
 
@@ -54,7 +41,7 @@ QString RecentItemView::symbolName(const QString &name) {
 QIcon RecentItemView::symbolIcon(const QString &name) {
     QIcon icon;
     for (qreal ratio : {1.0, 2.0}) {
-        icon.addPixmap(tinted(symbolName(name), 16, QColor(Qt::gray), ratio));
+        icon.addPixmap(SymbolImage::pixmap(symbolName(name), 16, QColor(Qt::gray), ratio));
     }
     return icon;
 }
@@ -80,13 +67,12 @@ void RecentItemView::paintEvent(QPaintEvent *) {
     int x = area.left();
     if (m_showIcon) {
         const QRect iconRect(x, area.center().y() - symbolSize / 2 + 1, symbolSize, symbolSize);
-        painter.drawPixmap(iconRect, tinted(symbolName(m_name), symbolSize, QColor(Qt::gray),
-                                            devicePixelRatioF()));
+        SymbolImage::paint(painter, symbolName(m_name), iconRect, QColor(Qt::gray));
         x += symbolSize + iconSpacing;
     }
     x += textLeadingPadding;
-    QColor color = m_isRunning ? palette().color(QPalette::WindowText)
-                               : palette().color(QPalette::PlaceholderText);
+    QColor color =
+        m_isRunning ? Palette::controlText() : palette().color(QPalette::PlaceholderText);
     if (m_isHovering) {
         color.setAlphaF(color.alphaF() * 0.8F);
     }

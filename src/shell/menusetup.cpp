@@ -1,0 +1,89 @@
+#include "shell/menusetup.h"
+
+#include "platform/runningapps.h"
+#include "shell/appmenus.h"
+#include "shell/feedbackwindow.h"
+#include "shell/messagewindow.h"
+#include "shell/newprocess.h"
+#include "shell/tileapp.h"
+#include "storage/alertqueue.h"
+#include "storage/arguments.h"
+#include "storage/preferencesmodel.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+
+AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateController *updater,
+                            Extras extras) {
+    QPointer<TileApp> tileApp(&app);
+    QPointer<PreferencesModel> store(preferences);
+    const auto openTileWindow = [tileApp](const QString &name, bool activate) {
+        if (tileApp) {
+            tileApp->openTileWindow(name, activate);
+        }
+    };
+
+    AppMenuHooks hooks;
+    hooks.openWindow = [tileApp](const QString &id) {
+        if (tileApp) {
+            tileApp->openWindow(id, true);
+        }
+    };
+    hooks.openKnowledge = extras.openKnowledge;
+    hooks.openTileWindow = openTileWindow;
+    hooks.closeWindows = [tileApp](const QString &prefix, int count) {
+        if (tileApp) {
+            tileApp->closeWindows(prefix, count);
+        }
+    };
+    hooks.openSettings = [tileApp, store] {
+        if (tileApp) {
+            tileApp->openSettings(store ? store->preferencesSelectedTab() : 0);
+        }
+    };
+    hooks.quit = [tileApp] {
+        if (tileApp) {
+            tileApp->quit();
+        }
+    };
+    hooks.selectFile = extras.selectFile;
+    hooks.recentNames = [store] {
+        QStringList names;
+        if (store) {
+            for (const RecentItem &item : store->recent()) {
+                names.append(item.name);
+            }
+        }
+        return names;
+    };
+    hooks.clearRecent = [store] {
+        if (store) {
+            store->setRecent({});
+        }
+    };
+
+    auto *menus = new AppMenus(std::move(hooks), updater, &app);
+    if (preferences != nullptr) {
+        QObject::connect(preferences, &PreferencesModel::recentChanged, menus,
+                         &AppMenus::refreshRecent);
+    }
+    app.setWindowInstaller([menus = QPointer<AppMenus>(menus)](QWidget *window) {
+        if (auto *main = qobject_cast<QMainWindow *>(window); main && menus) {
+            menus->install(main->menuBar());
+        }
+    });
+
+    app.setWindowFactory(u"process"_qs, [openTileWindow]() -> QWidget * {
+        auto *picker = new NewProcess(openTileWindow, RunningApps::procSource());
+        picker->setWindowTitle(u"New App"_qs);
+        return picker;
+    });
+    app.setWindowFactory(u"FeedbackWindow"_qs, []() -> QWidget * { return new FeedbackWindow; });
+    app.setWindowFactory(u"MessageWindow"_qs, []() -> QWidget * {
+        auto *window = new MessageWindow;
+        window->setMessage(Arguments::take<AppMessage>());
+        return window;
+    });
+    return menus;
+}
