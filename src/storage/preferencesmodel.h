@@ -25,9 +25,15 @@ class AlertQueue;
 class PreferencesModel final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PreferencesModel)
+    Q_PROPERTY(QList<AutoCaptureGroup> autoCapture READ autoCapture WRITE setAutoCapture NOTIFY
+                   autoCaptureChanged)
     Q_PROPERTY(bool updated READ updated NOTIFY updatedChanged)
+    Q_PROPERTY(QList<AppSettings> apps READ apps WRITE setApps NOTIFY appsChanged)
     Q_PROPERTY(int preferencesSelectedTab READ preferencesSelectedTab WRITE
                    setPreferencesSelectedTab NOTIFY preferencesSelectedTabChanged)
+    Q_PROPERTY(
+        std::optional<QString> preferencesSelectedProcessName READ preferencesSelectedProcessName
+            WRITE setPreferencesSelectedProcessName NOTIFY preferencesSelectedProcessNameChanged)
 
 public:
     /// Most items the recent list keeps once a new name is added.
