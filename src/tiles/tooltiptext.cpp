@@ -1,0 +1,11 @@
+#include "tiles/tooltiptext.h"
+
+#include <QTextDocument>
+
+QString ToolTipText::plain(const QString &text) {
+    if (text.isEmpty() || !Qt::mightBeRichText(text)) {
+        return text;
+    }
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
