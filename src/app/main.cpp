@@ -1,7 +1,9 @@
 #include "engine/autocapturegroup.h"
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
+#include "platform/updatecontroller.h"
 #include "shell/appdelegate.h"
+#include "shell/menusetup.h"
 #include "shell/messageboxalertpresenter.h"
 #include "shell/tileapp.h"
 #include "storage/alertqueue.h"
@@ -78,6 +80,9 @@ int main(int argc, char *argv[]) {
                           [&preferences](const QString &name) {
                               preferences.addRecent(name);
                           }});
+    UpdateController updater(QStringLiteral(QUORBEL_VERSION));
+    updater.start();
+    MenuSetup::attach(tileApp, &preferences, &updater);
     QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,
                      [&] { tileApp.openSettings(preferences.preferencesSelectedTab()); });
     AppDelegate delegate(tileApp,
