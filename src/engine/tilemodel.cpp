@@ -7,7 +7,12 @@
 
 #include <QPointer>
 
+#include <array>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -19,6 +24,53 @@ const QString keyAutoCaptureString = QStringLiteral("autoCaptureString");
 const QString keyBackgroundColor = QStringLiteral("backgroundColor");
 const QString keyHistoryLength = QStringLiteral("historyLength");
 
+constexpr std::array<bool, 256> terminatorLeads = [] {
+    std::array<bool, 256> leads{};
+    for (int c = 0x0A; c <= 0x0D; ++c) {
+        leads[std::size_t(c)] = true;
+    }
+    leads[0xC2] = true;
+    leads[0xE2] = true;
+    return leads;
+}();
+
+#ifdef __SSE2__
+int candidateMask(const unsigned char *at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(0x0A));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(3)), offset);
+    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xC2))),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xE2))));
+    return _mm_movemask_epi8(_mm_or_si128(control, lead));
+}
+#endif
+
+// The position of the next byte at or after `i` that may start a line terminator, or `size`.
+// Every tile scans every text, so the common case (a text without any) must be cheap.
+std::size_t nextCandidate(const unsigned char *bytes, std::size_t i, std::size_t size) {
+#ifdef __SSE2__
+    if (size >= 16) {
+        while (i + 16 <= size) {
+            if (const int mask = candidateMask(bytes + i)) {
+                return i + std::size_t(__builtin_ctz(unsigned(mask)));
+            }
+            i += 16;
+        }
+        if (i < size) {
+            // The last 16 bytes, overlapping what was scanned, instead of a byte loop.
+            const std::size_t last = size - 16;
+            const int mask = candidateMask(bytes + last) & ~((1 << (i - last)) - 1);
+            return mask ? last + std::size_t(__builtin_ctz(unsigned(mask))) : size;
+        }
+        return size;
+    }
+#endif
+    while (i < size && !terminatorLeads[bytes[i]]) {
+        ++i;
+    }
+    return i;
+}
+
 // Calls `line` for each non-empty piece of `text` between line terminators: U+000A to U+000D,
 // U+0085, U+2028 and U+2029, as UTF-8.
 template <typename Line>
@@ -27,7 +79,7 @@ void forEachLine(std::string_view text, Line &&line) {
     const std::size_t size = text.size();
     std::size_t start = 0;
     std::size_t i = 0;
-    while (i < size) {
+    while ((i = nextCandidate(bytes, i, size)) < size) {
         const unsigned char c = bytes[i];
         std::size_t terminator = 0;
         if (c >= 0x0A && c <= 0x0D) {
@@ -185,8 +237,8 @@ void TileModel::valueDidChange() {
     setUpdatesCount(m_updatesCount + 1);
     if (m_tileType != TileType::intervalTimer) {
         // An interval timer's caption belongs to its view.
-        setHeadline(QString::number(m_updatesCount) + u' ' +
-                    Localizable::string(QStringLiteral("updates")));
+        static const QString updates = Localizable::string(QStringLiteral("updates"));
+        setHeadline(QString::number(m_updatesCount) + u' ' + updates);
     }
 }
 

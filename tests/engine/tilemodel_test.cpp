@@ -109,6 +109,59 @@ private slots:
         }
     }
 
+    // Texts of every length around the 16-byte steps of the line scan, with terminators (and
+    // look-alike UTF-8 sequences) anywhere, split as QString would split them.
+    void linesMatchAReferenceSplit() {
+        const QStringList pieces = {"a",
+                                    "bc",
+                                    "\n",
+                                    "\r",
+                                    "\r\n",
+                                    "\v",
+                                    "\f",
+                                    QString::fromUtf8("\u2028"),
+                                    QString::fromUtf8("\u2029"),
+                                    QString::fromUtf8("\u0085"),
+                                    QString::fromUtf8("\u2027"),
+                                    QString::fromUtf8("\u00C2"),
+                                    QString::fromUtf8("\u00E9"),
+                                    QString::fromUtf8("\U0001F600")};
+        const QString terminators = QString::fromUtf8("\n\v\f\r\u0085\u2028\u2029");
+        quint32 seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        TileModel tile;
+        tile.setRegex(QStringLiteral("(.+)"));
+        for (int round = 0; round < 2000; ++round) {
+            QString text;
+            const int count = int(next() % 40);
+            for (int i = 0; i < count; ++i) {
+                text += pieces.at(qsizetype(next() % pieces.size()));
+            }
+            QStringList expected;
+            QString line;
+            for (QChar c : text) {
+                if (terminators.contains(c)) {
+                    if (!line.isEmpty()) {
+                        expected << line;
+                    }
+                    line.clear();
+                } else {
+                    line += c;
+                }
+            }
+            if (!line.isEmpty()) {
+                expected << line;
+            }
+            QSignalSpy spy(&tile, &TileModel::valueChanged);
+            QCOMPARE(tile.process(text), !expected.isEmpty());
+            MainQueue::runPending();
+            QCOMPARE(writtenValues(spy), expected);
+        }
+    }
+
     void everyTileSeesTheTextBeforeAnyValueIsWritten() {
         TileModel first;
         TileModel second;
