@@ -1,29 +1,24 @@
 #pragma once
 
+#include "storage/generalpreferences.h"
+
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-/// The general preferences a log source reads: at start (the signpost switch) and, on its
-/// reader thread, for every record. A plain value.
-struct LogSourcePreferences {
-    bool ignoreLogsWithNoSubsystem = false;
-    bool enableSignpostData = true;
-};
+class PreferencesModel;
 
-/// How a log source is built: the watched name, an optional subsystem filter and the reader
-/// of the general preferences. An immutable value, copied into the source.
+/// How a log source is built: the watched name, an optional subsystem filter and the
+/// preferences store of the run. An immutable value, copied into the source.
 struct LogInputConfiguration {
     /// The process name to watch, or the absolute path of the file to follow.
     QString appName;
     /// Restricts the system-log stream to this subsystem; absent means every subsystem.
     std::optional<QString> subsystem;
-    /// Reads the current general preferences; must be safe to call from any thread. Absent
-    /// means the defaults.
-    std::function<LogSourcePreferences()> preferences;
+    /// Read when the source starts and, on its reader thread, for every record; must outlive
+    /// the source. Absent means the default preferences.
+    PreferencesModel *preferences = nullptr;
 
-    LogSourcePreferences currentPreferences() const {
-        return preferences ? preferences() : LogSourcePreferences{};
-    }
+    /// The general preferences as they are now; safe from any thread.
+    GeneralPreferences currentPreferences() const;
 };

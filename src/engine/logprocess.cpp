@@ -142,6 +142,9 @@ QStringList childEnvironment() {
 struct Flags {
     std::atomic<bool> wantsOutput = false;
     std::atomic<bool> ownerAlive = true;
+    // Held while a reader decodes a read, and by the source's destructor: once a source is
+    // gone no decoder runs any more, so none reads preferences that may be gone too.
+    std::mutex decoding;
 };
 
 struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
@@ -217,6 +220,7 @@ void LogProcess::Session::read(LineDecoder decode) {
         for (;;) {
             const ssize_t got = ::read(out, splitter.prepare(kReadChunk), kReadChunk);
             if (got > 0) {
+                std::lock_guard lock(flags->decoding);
                 splitter.commit(std::size_t(got), deliver);
                 continue;
             }
@@ -299,7 +303,10 @@ void LogProcess::Session::read(LineDecoder decode) {
             break;
         }
     }
-    splitter.finish(deliver);
+    {
+        std::lock_guard lock(flags->decoding);
+        splitter.finish(deliver);
+    }
     closeQuietly(out);
     closeQuietly(err);
 }
@@ -351,7 +358,10 @@ LogProcess::LogProcess(DecoderFactory decoders)
 
 LogProcess::~LogProcess() {
     // A source that is released takes its child with it; nothing it posted runs afterwards.
-    m_state->flags->ownerAlive = false;
+    {
+        std::lock_guard lock(m_state->flags->decoding);
+        m_state->flags->ownerAlive = false;
+    }
     stop();
 }
 

@@ -3,12 +3,15 @@
 #include "engine/logrecorddecoder.h"
 #include "helpers/sourcerecorder.h"
 #include "platform/helperdirectory.h"
+#include "storage/alertqueue.h"
+#include "storage/preferencesmodel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -30,29 +33,35 @@ QByteArray signpost(const QByteArray &timestamp, const QByteArray &extra = {}) {
            extra + "}";
 }
 
-LogInputConfiguration configuration(const QString &name, std::optional<QString> subsystem,
-                                    bool ignoreNoSubsystem = false, bool signposts = true) {
-    LogInputConfiguration config;
-    config.appName = name;
-    config.subsystem = std::move(subsystem);
-    config.preferences = [ignoreNoSubsystem, signposts] {
-        LogSourcePreferences preferences;
-        preferences.ignoreLogsWithNoSubsystem = ignoreNoSubsystem;
-        preferences.enableSignpostData = signposts;
-        return preferences;
-    };
-    return config;
-}
-
 } // namespace
 
 class SystemLogInputProviderTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+    std::unique_ptr<PreferencesModel> m_preferences;
+
+    LogInputConfiguration configuration(const QString &name, std::optional<QString> subsystem,
+                                        bool ignoreNoSubsystem = false, bool signposts = true) {
+        GeneralPreferences general = m_preferences->general();
+        general.ignoreLogsWithNoSubsystem = ignoreNoSubsystem;
+        general.enableSignpostData = signposts;
+        m_preferences->setGeneral(general);
+        LogInputConfiguration config;
+        config.appName = name;
+        config.subsystem = std::move(subsystem);
+        config.preferences = m_preferences.get();
+        return config;
+    }
+
 private slots:
     void initTestCase() {
         qputenv("TZ", "UTC");
         ::tzset();
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        m_preferences = std::make_unique<PreferencesModel>(QList<AutoCaptureGroup>{}, nullptr);
     }
 
     void arguments_data() {
@@ -164,20 +173,20 @@ private slots:
     }
 
     void preferencesAreReadForEveryRecord() {
-        bool ignore = false;
-        LogInputConfiguration config;
-        config.appName = "app";
-        config.preferences = [&ignore] {
-            LogSourcePreferences preferences;
-            preferences.ignoreLogsWithNoSubsystem = ignore;
-            return preferences;
-        };
-        LogRecordDecoder decoder(config);
+        LogRecordDecoder decoder(configuration("app", std::nullopt, false));
         const QByteArray line = record("", "x");
         const std::string_view view(line.constData(), std::size_t(line.size()));
         QVERIFY(decoder.text(view));
-        ignore = true;
+        configuration("app", std::nullopt, true);
         QVERIFY(!decoder.text(view));
+    }
+
+    void withoutAStoreTheDefaultsHold() {
+        LogInputConfiguration config;
+        config.appName = "app";
+        QVERIFY(!config.currentPreferences().ignoreLogsWithNoSubsystem);
+        QVERIFY(config.currentPreferences().enableSignpostData);
+        QVERIFY(SystemLogInputProvider::arguments(config, true).contains("--signpost"));
     }
 
     void streamsThroughTheLogToolOnThePath_data() {
@@ -237,8 +246,8 @@ private slots:
         source.run();
         QTRY_COMPARE_WITH_TIMEOUT(recorder.terminations, std::vector<qint32>{127}, 20000);
         HelperDirectory::setOverride({});
+        // env's complaint; it may write it in pieces, and only the first one is handed on.
         QCOMPARE(recorder.errors.size(), 1);
-        QVERIFY(recorder.errors.first().contains("log"));
     }
 };
 
