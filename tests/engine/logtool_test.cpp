@@ -1,0 +1,263 @@
+// The `log` stand-in (tools/log), driven through its fixture mode and, for the whole road,
+// through a system-log source.
+#include "engine/systemloginputprovider.h"
+
+#include "helpers/sourcerecorder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <ctime>
+
+namespace {
+
+QString logTool() {
+    return buildDir() + QStringLiteral("/tools/log/log");
+}
+
+const QStringList kSourceArguments{"stream",    "--info",        "--debug", "--signpost",
+                                   "--process", "My\\ App",      "--style", "ndjson",
+                                   "--source",  "--no-backtrace"};
+
+QJsonObject entry(const QString &message, QJsonObject fields = {}) {
+    fields.insert("MESSAGE", message);
+    if (!fields.contains("SYSLOG_IDENTIFIER") && !fields.contains("_COMM") &&
+        !fields.contains("_EXE")) {
+        fields.insert("SYSLOG_IDENTIFIER", "My App");
+    }
+    fields.insert("__REALTIME_TIMESTAMP", "978307210123456");
+    fields.insert("_PID", "4242");
+    return fields;
+}
+
+struct Run {
+    int exitCode = -1;
+    QList<QByteArray> lines;
+    QByteArray raw;
+    QByteArray error;
+};
+
+Run runTool(const QStringList &arguments, const QList<QJsonObject> &entries) {
+    QTemporaryDir dir;
+    QFile fixture(dir.filePath("entries.json"));
+    if (fixture.open(QIODevice::WriteOnly)) {
+        for (const QJsonObject &e : entries) {
+            fixture.write(QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n');
+        }
+        fixture.close();
+    }
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUORBEL_LOG_FIXTURE", fixture.fileName());
+    environment.insert("TZ", "UTC");
+    tool.setProcessEnvironment(environment);
+    tool.start(logTool(), arguments);
+    tool.waitForFinished(30000);
+    Run run;
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.raw = tool.readAllStandardOutput();
+    run.error = tool.readAllStandardError();
+    run.lines = run.raw.split('\n');
+    run.lines.removeAll(QByteArray());
+    return run;
+}
+
+QJsonObject parsed(const QByteArray &line) {
+    return QJsonDocument::fromJson(line).object();
+}
+
+QStringList messages(const Run &run) {
+    QStringList list;
+    for (const QByteArray &line : run.lines) {
+        list << parsed(line).value("eventMessage").toString();
+    }
+    return list;
+}
+
+} // namespace
+
+class LogToolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "UTC");
+        ::tzset();
+        QVERIFY2(QFile::exists(logTool()), qPrintable(logTool()));
+    }
+
+    void writesTheRecordsTheSourceReads() {
+        const Run run =
+            runTool(kSourceArguments, {entry("Temp: 42", {{"QUORBEL_SUBSYSTEM", "org.example"},
+                                                          {"_EXE", "/opt/my/My App"},
+                                                          {"SYSLOG_IDENTIFIER", "myapp"}})});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.lines.size(), 1);
+        const QJsonObject record = parsed(run.lines.first());
+        QCOMPARE(record.value("eventType").toString(), "logEvent");
+        QCOMPARE(record.value("eventMessage").toString(), "Temp: 42");
+        QCOMPARE(record.value("subsystem").toString(), "org.example");
+        QCOMPARE(record.value("category").toString(), "myapp");
+        QCOMPARE(record.value("timestamp").toString(), "2001-01-01 00:00:10.123456+0000");
+        QCOMPARE(record.value("processID").toInteger(), 4242);
+        QCOMPARE(record.value("processImagePath").toString(), "/opt/my/My App");
+    }
+
+    void keepsTheNamedProcessOnly() {
+        const Run run =
+            runTool(kSourceArguments,
+                    {entry("by identifier"), entry("other", {{"SYSLOG_IDENTIFIER", "Other"}}),
+                     entry("by executable", {{"_EXE", "/usr/bin/My App"}}),
+                     entry("by short name", {{"_COMM", "My App"}}),
+                     QJsonObject{{"SYSLOG_IDENTIFIER", "My App"}, {"__REALTIME_TIMESTAMP", "1"}}});
+        QCOMPARE(messages(run), (QStringList{"by identifier", "by executable", "by short name"}));
+    }
+
+    void matchesAProcessNameTheKernelCut() {
+        QStringList arguments = kSourceArguments;
+        arguments[5] = "AVeryLongProcessName";
+        const Run run = runTool(arguments, {entry("cut", {{"_COMM", "AVeryLongProces"}}),
+                                            entry("other", {{"_COMM", "AVeryLongProcesX"}})});
+        QCOMPARE(messages(run), QStringList{"cut"});
+    }
+
+    void subsystemsAndThePredicate_data() {
+        QTest::addColumn<QJsonObject>("fields");
+        QTest::addColumn<QString>("subsystem");
+        QTest::newRow("own field") << QJsonObject{{"QUORBEL_SUBSYSTEM", "a\"b"}} << "a\"b";
+        QTest::newRow("glib domain") << QJsonObject{{"GLIB_DOMAIN", "Gtk"}} << "Gtk";
+        QTest::newRow("qt category") << QJsonObject{{"QT_CATEGORY", "qt.net"}} << "qt.net";
+        QTest::newRow("qt default category is none")
+            << QJsonObject{{"QT_CATEGORY", "default"}} << "";
+        QTest::newRow("none") << QJsonObject{} << "";
+    }
+
+    void subsystemsAndThePredicate() {
+        QFETCH(QJsonObject, fields);
+        QFETCH(QString, subsystem);
+        const Run all = runTool(kSourceArguments, {entry("x", fields)});
+        QCOMPARE(all.lines.size(), 1);
+        QCOMPARE(parsed(all.lines.first()).value("subsystem").toString(), subsystem);
+
+        LogInputConfiguration config;
+        config.appName = "My App";
+        config.subsystem = subsystem;
+        const QStringList predicate =
+            SystemLogInputProvider::arguments(config, true).mid(1); // after "log"
+        QCOMPARE(runTool(predicate, {entry("x", fields)}).lines.size(), 1);
+        config.subsystem = subsystem + "z";
+        QCOMPARE(
+            runTool(SystemLogInputProvider::arguments(config, true).mid(1), {entry("x", fields)})
+                .lines.size(),
+            0);
+    }
+
+    void signpostsOnlyWhenAskedFor() {
+        const QJsonObject fields{{"QUORBEL_SIGNPOST_NAME", "load"},
+                                 {"QUORBEL_SIGNPOST_TYPE", "begin"}};
+        const Run with = runTool(kSourceArguments, {entry("s", fields)});
+        QCOMPARE(with.lines.size(), 1);
+        const QJsonObject record = parsed(with.lines.first());
+        QCOMPARE(record.value("eventType").toString(), "signpostEvent");
+        QCOMPARE(record.value("signpostName").toString(), "load");
+        QCOMPARE(record.value("signpostType").toString(), "begin");
+        QStringList without = kSourceArguments;
+        without.removeAll("--signpost");
+        QCOMPARE(runTool(without, {entry("s", fields), entry("plain")}).lines.size(), 1);
+    }
+
+    void escapesWhatTheReaderSplitsOn() {
+        const QString message = QString("a\nb\rc\x01"
+                                        "d") +
+                                QChar(0x85) + "e" + QChar(0x2028) + "f" + QChar(0x2029) + "g\"\\";
+        const Run run = runTool(kSourceArguments, {entry(message)});
+        QCOMPARE(run.lines.size(), 1);
+        QCOMPARE(run.raw.count('\n'), 1);
+        QVERIFY(!run.raw.contains("\xC2\x85"));
+        QVERIFY(!run.raw.contains("\xE2\x80\xA8"));
+        QVERIFY(!run.raw.contains("\xE2\x80\xA9"));
+        QVERIFY(!run.raw.contains('\r'));
+        QCOMPARE(parsed(run.lines.first()).value("eventMessage").toString(), message);
+    }
+
+    void replacesBytesThatAreNotUtf8() {
+        QJsonObject binary = entry("");
+        binary.insert("MESSAGE", QJsonArray{'o', 'k', 0xFF, '!'});
+        const Run run = runTool(kSourceArguments, {binary});
+        QCOMPARE(messages(run), QStringList{QString("ok") + QChar(0xFFFD) + "!"});
+    }
+
+    void refusesWhatItDoesNotKnow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("other command") << QStringList{"show"};
+        QTest::newRow("unknown option") << QStringList{"stream", "--level", "info"};
+        QTest::newRow("other style") << QStringList{"stream", "--style", "json"};
+        QTest::newRow("other predicate")
+            << QStringList{"stream", "--predicate", "process == \"x\""};
+        QTest::newRow("quote ends the subsystem early")
+            << QStringList{"stream", "--predicate", "'subsystem == \"a\" OR 1 == \"1\"'"};
+        QTest::newRow("missing value") << QStringList{"stream", "--process"};
+    }
+
+    void refusesWhatItDoesNotKnow() {
+        QFETCH(QStringList, arguments);
+        const Run run = runTool(arguments, {entry("x")});
+        QVERIFY(run.exitCode != 0);
+        QVERIFY(run.lines.isEmpty());
+        QVERIFY(run.error.startsWith("log: "));
+    }
+
+    void endsWithZeroOnInterruptAndTerminate_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+
+    void endsWithZeroOnInterruptAndTerminate() {
+        QFETCH(int, signal);
+        QProcess tool;
+        tool.start(logTool(), kSourceArguments);
+        QVERIFY(tool.waitForStarted());
+        // Once it waits on the journal it must still end cleanly on the signal.
+        QTest::qWait(300);
+        ::kill(pid_t(tool.processId()), signal);
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 0);
+    }
+
+    void aSourceReadsTheToolThroughThePath() {
+        QTemporaryDir dir;
+        QFile fixture(dir.filePath("entries.json"));
+        QVERIFY(fixture.open(QIODevice::WriteOnly));
+        fixture.write(QJsonDocument(entry("Temp: 42")).toJson(QJsonDocument::Compact) + '\n');
+        fixture.write(QJsonDocument(entry("dropped", {{"QUORBEL_SUBSYSTEM", "com.apple.x"}}))
+                          .toJson(QJsonDocument::Compact) +
+                      '\n');
+        QJsonObject signpost =
+            entry("", {{"QUORBEL_SIGNPOST_NAME", "load"}, {"QUORBEL_SIGNPOST_TYPE", "begin"}});
+        fixture.write(QJsonDocument(signpost).toJson(QJsonDocument::Compact) + '\n');
+        fixture.close();
+        qputenv("QUORBEL_LOG_FIXTURE", fixture.fileName().toUtf8());
+
+        LogInputConfiguration config;
+        config.appName = "My App";
+        SystemLogInputProvider source(config);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        QTRY_VERIFY_WITH_TIMEOUT(!source.isRunning(), 30000);
+        qunsetenv("QUORBEL_LOG_FIXTURE");
+        QCOMPARE(recorder.outputs, (QStringList{"Temp: 42", "signpostEvent:load:begin-10.0"}));
+        QVERIFY(recorder.terminations.empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(LogToolTest)
+#include "logtool_test.moc"

@@ -1,0 +1,205 @@
+// `log stream …` for Linux: follows the systemd journal and writes one JSON object per line
+// for every new entry of the named process. With QUORBEL_LOG_FIXTURE naming a file of
+// journal-export JSON (journalctl -o json), it reads the entries from there instead and
+// exits at its end.
+#include "logarguments.h"
+#include "logrecord.h"
+
+#include <simdjson.h>
+#include <systemd/sd-journal.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <poll.h>
+#include <string>
+#include <sys/signalfd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kUsageError = 64;
+
+// One write per record, so a reader never sees half a record from one write and the rest
+// from the next unless the pipe itself splits it.
+bool writeRecord(const std::string &line) {
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        rest.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+int fail(const std::string &message) {
+    std::fprintf(stderr, "log: %s\n", message.c_str());
+    return 1;
+}
+
+int streamFixture(const LogArguments &arguments, const char *path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return fail(std::string("cannot read the fixture ") + path);
+    }
+    simdjson::dom::parser parser;
+    std::string text;
+    while (std::getline(in, text)) {
+        if (text.empty()) {
+            continue;
+        }
+        simdjson::dom::object object;
+        if (parser.parse(text).get(object)) {
+            return fail("the fixture holds a line that is no JSON object: " + text);
+        }
+        std::map<std::string, std::string, std::less<>> fields;
+        for (auto [key, value] : object) {
+            std::string_view string;
+            simdjson::dom::array array;
+            if (!value.get(string)) {
+                fields.emplace(std::string(key), std::string(string));
+            } else if (!value.get(array) && array.size() > 0) {
+                // journalctl writes a binary value as an array of byte values and a field
+                // that occurs more than once as an array of its values.
+                std::string bytes;
+                bool numbers = true;
+                for (auto element : array) {
+                    uint64_t byte = 0;
+                    if (element.get(byte)) {
+                        numbers = false;
+                        break;
+                    }
+                    bytes += char(byte);
+                }
+                if (!numbers && !array.at(0).get(string)) {
+                    bytes = std::string(string);
+                }
+                fields.emplace(std::string(key), bytes);
+            }
+        }
+        const FieldLookup lookup = [&fields](const char *name) -> std::optional<std::string> {
+            const auto found = fields.find(std::string_view(name));
+            if (found == fields.end()) {
+                return std::nullopt;
+            }
+            return found->second;
+        };
+        std::uint64_t realtime = 0;
+        if (const auto stamp = lookup("__REALTIME_TIMESTAMP")) {
+            realtime = std::strtoull(stamp->c_str(), nullptr, 10);
+        }
+        if (const auto record = formatRecord(arguments, lookup, realtime)) {
+            if (!writeRecord(*record)) {
+                return 0;
+            }
+        }
+    }
+    return 0;
+}
+
+int streamJournal(const LogArguments &arguments, int signals) {
+    sd_journal *journal = nullptr;
+    if (const int r = sd_journal_open(&journal, SD_JOURNAL_LOCAL_ONLY); r < 0) {
+        return fail(std::string("cannot open the journal: ") + std::strerror(-r));
+    }
+    // New entries only: stand on the last entry there is, then move forward from it.
+    sd_journal_seek_tail(journal);
+    sd_journal_previous(journal);
+
+    const FieldLookup lookup = [journal](const char *name) -> std::optional<std::string> {
+        const void *data = nullptr;
+        std::size_t length = 0;
+        if (sd_journal_get_data(journal, name, &data, &length) < 0) {
+            return std::nullopt;
+        }
+        const std::size_t prefix = std::strlen(name) + 1; // "NAME="
+        if (length < prefix) {
+            return std::nullopt;
+        }
+        return std::string(static_cast<const char *>(data) + prefix, length - prefix);
+    };
+
+    for (;;) {
+        const int r = sd_journal_next(journal);
+        if (r < 0) {
+            sd_journal_close(journal);
+            return fail(std::string("cannot read the journal: ") + std::strerror(-r));
+        }
+        if (r > 0) {
+            std::uint64_t realtime = 0;
+            sd_journal_get_realtime_usec(journal, &realtime);
+            if (const auto record = formatRecord(arguments, lookup, realtime)) {
+                if (!writeRecord(*record)) {
+                    break; // the reader is gone
+                }
+            }
+            continue;
+        }
+        const int fd = sd_journal_get_fd(journal);
+        if (fd < 0) {
+            sd_journal_close(journal);
+            return fail(std::string("cannot watch the journal: ") + std::strerror(-fd));
+        }
+        std::uint64_t deadline = UINT64_MAX;
+        sd_journal_get_timeout(journal, &deadline);
+        int timeout = -1;
+        if (deadline != UINT64_MAX) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const std::uint64_t nowUsec =
+                std::uint64_t(now.tv_sec) * 1000000 + std::uint64_t(now.tv_nsec) / 1000;
+            timeout = deadline > nowUsec ? int((deadline - nowUsec + 999) / 1000) : 0;
+        }
+        pollfd fds[2] = {{fd, short(sd_journal_get_events(journal)), 0}, {signals, POLLIN, 0}};
+        if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
+            break;
+        }
+        if (fds[1].revents != 0) {
+            break; // SIGINT or SIGTERM: a requested end
+        }
+        sd_journal_process(journal);
+    }
+    sd_journal_close(journal);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<LogArguments> arguments = LogArguments::parse(args, error);
+    if (!arguments) {
+        std::fprintf(stderr,
+                     "log: %s\nusage: log stream [--info] [--debug] [--signpost] [--process NAME] "
+                     "[--style ndjson] [--source] [--no-backtrace] "
+                     "[--predicate 'subsystem == \"NAME\"']\n",
+                     error.c_str());
+        return kUsageError;
+    }
+    if (const char *fixture = std::getenv("QUORBEL_LOG_FIXTURE"); fixture != nullptr && *fixture) {
+        return streamFixture(*arguments, fixture);
+    }
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    sigprocmask(SIG_BLOCK, &mask, nullptr);
+    const int signals = signalfd(-1, &mask, SFD_CLOEXEC);
+    if (signals < 0) {
+        return fail(std::string("cannot watch signals: ") + std::strerror(errno));
+    }
+    return streamJournal(*arguments, signals);
+}
