@@ -1,0 +1,141 @@
+#include "tiles/intervaltimerview.h"
+
+#include "engine/tilemodel.h"
+#include "storage/localizable.h"
+#include "tiles/effects.h"
+#include "tiles/palette.h"
+#include "tiles/symbolimage.h"
+#include "tiles/tilefonts.h"
+#include "tiles/tilepainting.h"
+
+#include <QPainter>
+
+IntervalTimerView::IntervalTimerView(TileModel *model, QWidget *parent,
+                                     const TileViewTiming &timing)
+    : TileContentView(model, timing, parent)
+    , m_jump(new JumpEffect(jumpHeight, this)) {
+    m_clock.setInterval(timing.tickMs);
+    connect(&m_clock, &QTimer::timeout, this, [this] { tick(this->timing().currentTime()); });
+    connect(m_jump, &JumpEffect::offsetChanged, this, qOverload<>(&QWidget::update));
+    if (model) {
+        connect(model, &TileModel::valueChanged, this, &IntervalTimerView::receive);
+        connect(model, &TileModel::didReset, this, &IntervalTimerView::reset);
+        // The tile as a whole is observed: any announced change redraws.
+        connect(model, &TileModel::containerShouldChangeChanged, this,
+                qOverload<>(&QWidget::update));
+        connect(model, &TileModel::headlineChanged, this, qOverload<>(&QWidget::update));
+        receive(model->value());
+    }
+}
+
+bool IntervalTimerView::showsPlaceholder() const {
+    return !model() || model()->value().isEmpty();
+}
+
+void IntervalTimerView::receive(const QString &value) {
+    // While the value is empty the view shows its placeholder and does not listen.
+    if (value.isEmpty()) {
+        update();
+        return;
+    }
+    const double before = m_state.duration();
+    switch (m_state.receive(value)) {
+    case IntervalTimerState::Change::began:
+        updateHeadline();
+        setTimer();
+        break;
+    case IntervalTimerState::Change::ended:
+        setTimer();
+        break;
+    case IntervalTimerState::Change::none:
+        break;
+    }
+    if (m_state.duration() != before) {
+        m_jump->play();
+    }
+    update();
+}
+
+void IntervalTimerView::tick(double now) {
+    const double before = m_state.duration();
+    m_state.tick(now);
+    if (m_state.duration() != before) {
+        m_jump->play();
+    }
+    update();
+}
+
+void IntervalTimerView::setTimer() {
+    if (m_state.isRunning()) {
+        m_clock.start();
+    } else {
+        m_clock.stop();
+    }
+}
+
+void IntervalTimerView::reset() {
+    m_state.reset();
+    setTimer();
+    if (model()) {
+        model()->setHeadline(QString());
+        model()->setContainerShouldChange(!model()->containerShouldChange());
+    }
+    updateHeadline();
+    update();
+}
+
+void IntervalTimerView::updateHeadline() {
+    if (model()) {
+        model()->setHeadline(QString::number(m_state.repetitions()) + QLatin1Char(' ') +
+                             Localizable::string(QStringLiteral("repetitions")));
+    }
+}
+
+void IntervalTimerView::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = rect();
+    if (showsPlaceholder()) {
+        TilePainting::drawPlaceholder(p, area, 2);
+        return;
+    }
+    QColor color = Palette::textIndicator();
+    if (!m_state.isRunning()) {
+        color.setAlphaF(float(color.alphaF() * 0.85));
+    }
+    const QRectF inner = area.adjusted(8, 8, -8, -8);
+    const QFont large = TileFonts::largeTitle();
+    const QFont body = TileFonts::body();
+    const qreal largeHeight = QFontMetricsF(large).height();
+    const qreal bodyHeight = QFontMetricsF(body).height();
+    const bool sum = showsSum();
+    const qreal total = largeHeight + (sum ? 6 + bodyHeight : 0);
+    qreal y = inner.center().y() - total / 2;
+
+    // The interval row: the play or pause symbol and the interval text, hopping on changes.
+    const QString interval = m_state.intervalText();
+    const qreal symbolSide = TileFonts::headline().pixelSize();
+    const qreal textWidth = TilePainting::textWidth(interval, large);
+    const qreal rowWidth = symbolSide + 8 + textWidth;
+    const qreal left = inner.center().x() - rowWidth / 2;
+    const qreal symbolTop = y + (largeHeight - symbolSide) / 2 + 2;
+    SymbolImage::paint(p, m_state.isRunning() ? QStringLiteral("play") : QStringLiteral("pause"),
+                       QRectF(left, symbolTop, symbolSide, symbolSide), color);
+    TilePainting::drawText(
+        p, QRectF(left + symbolSide + 8, y + m_jump->offset(), textWidth + 1, largeHeight),
+        interval, large, color, true, Qt::AlignLeft | Qt::AlignVCenter);
+    y += largeHeight + 6;
+
+    if (sum) {
+        const QString totalText = m_state.totalText();
+        const qreal sumSide = TileFonts::caption().pixelSize() * 0.9;
+        const qreal sumWidth = TilePainting::textWidth(totalText, body);
+        const qreal sumRow = sumSide + 3 + sumWidth;
+        const qreal sumLeft = inner.center().x() - sumRow / 2;
+        SymbolImage::paint(p, QStringLiteral("sum"),
+                           QRectF(sumLeft, y + (bodyHeight - sumSide) / 2 + 1, sumSide, sumSide),
+                           color);
+        TilePainting::drawText(p, QRectF(sumLeft + sumSide + 3, y, sumWidth + 1, bodyHeight),
+                               totalText, body, color, true, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}

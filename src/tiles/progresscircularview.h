@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tiles/tilecontentview.h"
+
+#include <QVariantAnimation>
+
+class LatestValueLimiter;
+
+/// The content of a progress tile: a ring filled clockwise from the top to the percentage of
+/// the latest value ("45%"), with the percentage in its centre; a short rule until the first
+/// such value. Owned by the tile frame; GUI thread.
+class ProgressCircularView final : public TileContentView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProgressCircularView)
+
+public:
+    explicit ProgressCircularView(TileModel *model, QWidget *parent = nullptr,
+                                  const TileViewTiming &timing = {});
+
+    /// The fraction shown, 0 … 1 (the ring animates towards it).
+    double progress() const { return m_progress; }
+    bool isEmpty() const { return m_isEmpty; }
+    /// The centre label: the percentage without decimals ("%.f%%").
+    QString labelText() const;
+    /// The fraction the ring is drawn at this moment.
+    double shownProgress() const { return m_shown; }
+
+    /// Applies one value text; public for the tests' exact cases.
+    void receive(const QString &text);
+    void reset();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void animateTo(double progress);
+
+    double m_progress = 0;
+    bool m_isEmpty = true;
+    double m_shown = 0;
+    LatestValueLimiter *m_limiter;
+    QVariantAnimation m_animation;
+};

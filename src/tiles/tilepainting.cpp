@@ -1,0 +1,112 @@
+#include "tiles/tilepainting.h"
+
+#include "tiles/palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Line {
+    QString text;
+    qreal width;
+};
+
+QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int maxLines) {
+    QList<Line> lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QFontMetricsF metrics(font);
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line that fits takes the rest of the text, elided.
+            const QString rest = text.mid(line.textStart());
+            const QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
+            lines.append({elided, metrics.horizontalAdvance(elided)});
+            break;
+        }
+        const QString piece = text.mid(line.textStart(), line.textLength());
+        lines.append({piece, line.naturalTextWidth()});
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+qreal TilePainting::textWidth(const QString &text, const QFont &font) {
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString &text,
+                            const QFont &font, const QColor &color, bool shadow,
+                            Qt::Alignment alignment) {
+    if (text.isEmpty() || rect.width() <= 0) {
+        return;
+    }
+    const QFontMetricsF metrics(font);
+    const qreal lineHeight = metrics.height();
+    const int maxLines = std::max(1, int(std::floor(rect.height() / lineHeight)));
+    // Line breaks of the value are shown as blanks: a tile value is one line of the log.
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QList<Line> lines = layoutLines(flat, font, rect.width(), maxLines);
+    const qreal total = lineHeight * lines.size();
+    qreal y = rect.top();
+    if (alignment & Qt::AlignVCenter) {
+        y = rect.top() + (rect.height() - total) / 2;
+    } else if (alignment & Qt::AlignBottom) {
+        y = rect.bottom() - total;
+    }
+    painter.save();
+    painter.setFont(font);
+    for (const Line &line : lines) {
+        qreal x = rect.left();
+        if (alignment & Qt::AlignHCenter) {
+            x = rect.left() + (rect.width() - line.width) / 2;
+        } else if (alignment & Qt::AlignRight) {
+            x = rect.right() - line.width;
+        }
+        const QPointF baseline(x, y + metrics.ascent());
+        if (shadow) {
+            QColor shade(0, 0, 0);
+            shade.setAlphaF(float(textShadowOpacity * 0.4 * color.alphaF()));
+            painter.setPen(shade);
+            for (const QPointF &d : {QPointF(-0.8, 0), QPointF(0.8, 0), QPointF(0, -0.8),
+                                     QPointF(0, 0.8), QPointF(0, 0)}) {
+                painter.drawText(baseline + d, line.text);
+            }
+        }
+        painter.setPen(color);
+        painter.drawText(baseline, line.text);
+        y += lineHeight;
+    }
+    painter.restore();
+}
+
+void TilePainting::drawDivider(QPainter &painter, qreal left, qreal right, qreal y,
+                               const QColor &color) {
+    painter.fillRect(QRectF(left, y, std::max(0.0, right - left), 1), color);
+}
+
+void TilePainting::drawPlaceholder(QPainter &painter, const QRectF &rect, int lines) {
+    const qreal width = std::min(120.0, rect.width());
+    const QRectF frame(rect.center().x() - width / 2, rect.center().y() - 15, width, 30);
+    const QColor color = Palette::controlDrawnGlyphs();
+    drawDivider(painter, frame.left(), frame.right(), frame.top(), color);
+    if (lines > 1) {
+        drawDivider(painter, frame.left(), frame.right(), frame.bottom() - 1, color);
+    }
+}
