@@ -8,7 +8,7 @@
 
 /// The log source of a text file: runs `tail -F` on the path and delivers every non-empty
 /// line, unchanged (bytes that are not UTF-8 as a placeholder text). Owned by one window
-/// controller; GUI thread. The file chooser is selectLogFile() in the shell.
+/// controller; GUI thread. The file chooser is LogFilePicker::selectFile() in the shell.
 class FileStreamInputProvider final : public InputProvider {
 public:
     explicit FileStreamInputProvider(LogInputConfiguration configuration);
