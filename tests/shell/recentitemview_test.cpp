@@ -1,0 +1,60 @@
+#include "shell/recentitemview.h"
+
+#include <QEnterEvent>
+#include <QTest>
+
+class RecentItemViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void symbol_data();
+    void symbol();
+    void clickRunsTheActionWithTheName();
+    void hoverAndLongNames();
+};
+
+void RecentItemViewTest::symbol_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("file path") << u"/var/log/syslog"_qs << u"doc"_qs;
+    QTest::newRow("process name") << u"myapp"_qs << u"macwindow"_qs;
+    QTest::newRow("slash further on") << u"my/app"_qs << u"macwindow"_qs;
+    QTest::newRow("empty") << QString() << u"macwindow"_qs;
+}
+
+void RecentItemViewTest::symbol() {
+    QFETCH(QString, name);
+    QFETCH(QString, symbol);
+    QCOMPARE(RecentItemView::symbolName(name), symbol);
+    QVERIFY(!RecentItemView::symbolIcon(name).isNull());
+}
+
+void RecentItemViewTest::clickRunsTheActionWithTheName() {
+    QStringList clicked;
+    RecentItemView row(u"myapp"_qs, true, 4, true, [&](const QString &name) { clicked << name; });
+    row.show();
+    QTest::mouseClick(&row, Qt::LeftButton);
+    QCOMPARE(clicked, QStringList{u"myapp"_qs});
+    QCOMPARE(row.toolTip(), u"myapp"_qs);
+}
+
+void RecentItemViewTest::hoverAndLongNames() {
+    const QString longName = u"/var/log/"_qs + QString(200, u'x') + u"/end.log"_qs;
+    RecentItemView row(longName, false, 2, false, {});
+    row.resize(150, row.sizeHint().height());
+    row.show();
+    QVERIFY(!row.isHovering());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&row, &enter);
+    QVERIFY(row.isHovering());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&row, &leave);
+    QVERIFY(!row.isHovering());
+    // One line, whatever the width; the whole name stays available as the tooltip.
+    QCOMPARE(row.sizeHint().height(), row.fontMetrics().height() + 4);
+    QCOMPARE(row.toolTip(), longName);
+    QVERIFY(!row.grab().isNull());
+}
+
+QTEST_MAIN(RecentItemViewTest)
+#include "recentitemview_test.moc"
