@@ -3,6 +3,7 @@
 #include "platform/runningapps.h"
 #include "shell/appmenus.h"
 #include "shell/feedbackwindow.h"
+#include "shell/logfilepicker.h"
 #include "shell/messagewindow.h"
 #include "shell/newprocess.h"
 #include "shell/tileapp.h"
@@ -10,6 +11,7 @@
 #include "storage/arguments.h"
 #include "storage/preferencesmodel.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -30,7 +32,12 @@ AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateC
             tileApp->openWindow(id, true);
         }
     };
-    hooks.openKnowledge = extras.openKnowledge;
+    // Until the knowledge window offers its own opener, the kind opens on its default article.
+    hooks.openKnowledge = extras.openKnowledge ? extras.openKnowledge : [tileApp](const QString &) {
+        if (tileApp) {
+            tileApp->openWindow(u"kb"_qs, true);
+        }
+    };
     hooks.openTileWindow = openTileWindow;
     hooks.closeWindows = [tileApp](const QString &prefix, int count) {
         if (tileApp) {
@@ -47,7 +54,9 @@ AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateC
             tileApp->quit();
         }
     };
-    hooks.selectFile = extras.selectFile;
+    hooks.selectFile = extras.selectFile ? extras.selectFile : [] {
+        return LogFilePicker::selectFile(QApplication::activeWindow());
+    };
     hooks.recentNames = [store] {
         QStringList names;
         if (store) {

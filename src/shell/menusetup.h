@@ -16,9 +16,9 @@ namespace MenuSetup {
 
 /// What the application object does not offer itself; each may be left empty.
 struct Extras {
-    /// Opens the knowledge base on an article ("" = the default one).
+    /// Opens the knowledge base on an article ("" = the default one); default: the "kb" window.
     std::function<void(const QString &fileName)> openKnowledge;
-    /// The log-file open panel.
+    /// The log-file open panel; default: `LogFilePicker::selectFile`.
     std::function<std::optional<QString>()> selectFile;
 };
 
