@@ -29,8 +29,7 @@ public:
     bool isInteractive() const { return m_isInteractive; }
 
     /// The runs in order, never two plain runs in a row; a token run carries one blank before
-    /// and after the token. Every
-    /// character outside recognised tokens appears exactly once, in plain runs.
+    /// and after the token. Every character outside recognised tokens appears exactly once.
     QList<Run> render() const;
 
     /// The bracketed texts drawn as labels: "Text", "Text or number", "Boolean", "Intervals".

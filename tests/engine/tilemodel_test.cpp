@@ -123,7 +123,7 @@ private slots:
                                     QString::fromUtf8("\u2029"),
                                     QString::fromUtf8("\u0085"),
                                     QString::fromUtf8("\u2027"),
-                                    QString::fromUtf8("\u00C2"),
+                                    QString::fromUtf8("\u00A0"),
                                     QString::fromUtf8("\u00E9"),
                                     QString::fromUtf8("\U0001F600")};
         const QString terminators = QString::fromUtf8("\n\v\f\r\u0085\u2028\u2029");
