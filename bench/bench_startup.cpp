@@ -24,7 +24,8 @@ int main(int argc, char *argv[]) {
         QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ExeOwner);
-        QFile flag(home.filePath(QStringLiteral("data/quorbel/tile-storage/defaults-isFirstRun.json")));
+        QFile flag(
+            home.filePath(QStringLiteral("data/quorbel/tile-storage/defaults-isFirstRun.json")));
         if (flag.open(QIODevice::WriteOnly)) {
             flag.write("false");
             flag.close();
@@ -53,7 +54,9 @@ int main(int argc, char *argv[]) {
         process.waitForFinished(10000);
     }
     std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) { return samples[size_t(q * double(samples.size() - 1))]; };
+    const auto at = [&](double q) {
+        return samples[size_t(q * double(samples.size() - 1))];
+    };
     std::printf("start-up to first window, %d runs: median %.0f ms, p99 %.0f ms, max %.0f ms\n",
                 runs, at(0.5), at(0.99), samples.back());
     return 0;

@@ -74,7 +74,16 @@ TileApp::TileApp(Services services, QObject *parent)
          QStringLiteral("Settings"),
          QStringLiteral("Settings"),
          {500, 400},
-         placeholder(QStringLiteral("Settings"), QStringLiteral("settings window"), {500, 400})},
+         [this]() -> QWidget * {
+             static const QStringList tabs{QStringLiteral("General"), QStringLiteral("Features"),
+                                           QStringLiteral("Automatic tiles"),
+                                           QStringLiteral("Apps")};
+             const QString tab = tabs.value(m_settingsTab, QString::number(m_settingsTab));
+             return new PlaceholderWindow(QStringLiteral("Settings"),
+                                          placeholderText(QStringLiteral("settings window")) +
+                                              QStringLiteral("\nRequested tab: ") + tab,
+                                          {500, 400});
+         }},
         {QStringLiteral("FeedbackWindow"),
          QStringLiteral("Send feedback"),
          QStringLiteral("Send feedback"),
@@ -310,7 +319,8 @@ void TileApp::openTileWindow(const QString &name, bool activate) {
 }
 
 void TileApp::openSettings(int tab) {
-    Q_UNUSED(tab) // the settings window reads the tab from the preferences
+    // The settings window itself reads the tab from the preferences; the placeholder shows it.
+    m_settingsTab = tab;
     openWindow(QStringLiteral("Settings"));
 }
 

@@ -110,4 +110,5 @@ private:
     QList<QPointer<QWidget>> m_windows;
     Synchronized<bool> m_tileWindowOpening{false};
     bool m_restyling = false;
+    int m_settingsTab = 0;
 };
