@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -34,6 +35,16 @@ bool SymbolImage::exists(const QString &name) {
 QPixmap SymbolImage::pixmap(const QString &name, int size, const QColor &color,
                             qreal devicePixelRatio) {
     const int side = std::max(1, int(std::ceil(size * devicePixelRatio)));
+    // Animated views repaint their symbols many times a second; render each look once.
+    const QString key = QStringLiteral("quorbel-symbol:%1:%2:%3:%4")
+                            .arg(name)
+                            .arg(side)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) {
+        return cached;
+    }
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (QSvgRenderer *svg = renderer(name)) {
@@ -46,6 +57,7 @@ QPixmap SymbolImage::pixmap(const QString &name, int size, const QColor &color,
     }
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
     return result;
 }
 
