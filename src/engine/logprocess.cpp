@@ -174,7 +174,9 @@ struct LogProcess::State {
     DecoderFactory decoders;
     QString program = QStringLiteral("/usr/bin/env");
     int connectedDelay = kDefaultConnectedDelayMs;
-    InputProvider::OutputHandler handleOutput;
+    // Shared, so that each delivery keeps the callback alive cheaply while it runs, even
+    // when the callback replaces itself.
+    std::shared_ptr<const InputProvider::OutputHandler> handleOutput;
     InputProvider::ErrorHandler handleError;
     InputProvider::TerminationHandler handleTermination;
     InputProvider::ConnectedHandler handleConnected;
@@ -201,20 +203,36 @@ void LogProcess::Session::read(LineDecoder decode) {
     bool sawError = false;
     std::vector<char> errorBuffer(64 * 1024);
 
+    // The texts of one read go to the GUI thread together: one work item (and at most one
+    // wake-up) per read instead of per line keeps a fast child from flooding the queue. They
+    // are still handed over one at a time, in order, with the callback looked up for each.
+    std::vector<QString> batch;
     const auto deliver = [&](std::string_view line) {
         if (!flags->wantsOutput || !flags->ownerAlive) {
             return;
         }
-        std::optional<QString> text = decode(line);
-        if (!text) {
+        if (std::optional<QString> text = decode(line)) {
+            batch.push_back(std::move(*text));
+        }
+    };
+    const auto flush = [&] {
+        if (batch.empty()) {
             return;
         }
-        post([weak = owner, text = std::move(*text)] {
-            if (auto state = weak.lock(); state && state->handleOutput) {
-                auto handler = state->handleOutput;
-                handler(text);
+        post([weak = owner, texts = std::move(batch)] {
+            const auto state = weak.lock();
+            if (!state) {
+                return;
+            }
+            for (const QString &text : texts) {
+                if (!state->flags->ownerAlive || !state->handleOutput) {
+                    return;
+                }
+                const auto handler = state->handleOutput;
+                (*handler)(text);
             }
         });
+        batch.clear();
     };
     const auto readOut = [&]() -> bool {
         for (;;) {
@@ -222,6 +240,7 @@ void LogProcess::Session::read(LineDecoder decode) {
             if (got > 0) {
                 std::lock_guard lock(flags->decoding);
                 splitter.commit(std::size_t(got), deliver);
+                flush();
                 continue;
             }
             if (got < 0 && errno == EINTR) {
@@ -306,6 +325,7 @@ void LogProcess::Session::read(LineDecoder decode) {
     {
         std::lock_guard lock(flags->decoding);
         splitter.finish(deliver);
+        flush();
     }
     closeQuietly(out);
     closeQuietly(err);
@@ -468,12 +488,15 @@ qint64 LogProcess::processId() const {
 }
 
 const InputProvider::OutputHandler &LogProcess::handleOutput() const {
-    return m_state->handleOutput;
+    static const InputProvider::OutputHandler none;
+    return m_state->handleOutput ? *m_state->handleOutput : none;
 }
 
 void LogProcess::setHandleOutput(InputProvider::OutputHandler handler) {
     m_state->flags->wantsOutput = bool(handler);
-    m_state->handleOutput = std::move(handler);
+    m_state->handleOutput =
+        handler ? std::make_shared<const InputProvider::OutputHandler>(std::move(handler))
+                : nullptr;
 }
 
 const InputProvider::ErrorHandler &LogProcess::handleError() const {

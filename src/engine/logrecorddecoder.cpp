@@ -1,5 +1,7 @@
 #include "engine/logrecorddecoder.h"
 
+#include "engine/linesplitter.h"
+
 #include <QDateTime>
 
 #include <simdjson.h>
@@ -36,16 +38,23 @@ LogRecordDecoder::LogRecordDecoder(LogInputConfiguration configuration)
 LogRecordDecoder::~LogRecordDecoder() = default;
 
 std::optional<LogMessage> LogRecordDecoder::decode(std::string_view line,
-                                                   std::optional<SignpostMessage> *signpost) {
+                                                   std::optional<SignpostMessage> *signpost,
+                                                   Padding padding) {
     if (signpost != nullptr) {
         signpost->reset();
     }
-    // simdjson reads a little past the end of its input, so each line gets a padded copy.
-    if (d->buffer.size() < line.size() + simdjson::SIMDJSON_PADDING) {
-        d->buffer.resize(line.size() + simdjson::SIMDJSON_PADDING);
+    // simdjson reads a little past the end of its input: a line without readable bytes after
+    // it is parsed from a padded copy.
+    static_assert(LineSplitter::kPadding >= simdjson::SIMDJSON_PADDING);
+    simdjson::padded_string_view input(line.data(), line.size(),
+                                       line.size() + LineSplitter::kPadding);
+    if (padding == Padding::None) {
+        if (d->buffer.size() < line.size() + simdjson::SIMDJSON_PADDING) {
+            d->buffer.resize(line.size() + simdjson::SIMDJSON_PADDING);
+        }
+        std::memcpy(d->buffer.data(), line.data(), line.size());
+        input = simdjson::padded_string_view(d->buffer.data(), line.size(), d->buffer.size());
     }
-    std::memcpy(d->buffer.data(), line.data(), line.size());
-    const simdjson::padded_string_view input(d->buffer.data(), line.size(), d->buffer.size());
 
     simdjson::ondemand::document document;
     simdjson::ondemand::object object;
@@ -123,9 +132,9 @@ std::optional<LogMessage> LogRecordDecoder::decode(std::string_view line,
     return message;
 }
 
-std::optional<QString> LogRecordDecoder::text(std::string_view line) {
+std::optional<QString> LogRecordDecoder::text(std::string_view line, Padding padding) {
     std::optional<SignpostMessage> signpost;
-    const std::optional<LogMessage> message = decode(line, &signpost);
+    const std::optional<LogMessage> message = decode(line, &signpost, padding);
     if (!message) {
         return std::nullopt;
     }

@@ -21,13 +21,18 @@ public:
     LogRecordDecoder(const LogRecordDecoder &) = delete;
     LogRecordDecoder &operator=(const LogRecordDecoder &) = delete;
 
+    /// Whether at least LineSplitter::kPadding readable bytes follow a line in memory, so the
+    /// parser may read it in place instead of from a padded copy.
+    enum class Padding { None, Available };
+
     /// The text to deliver for one line, or nothing when the line is dropped.
-    std::optional<QString> text(std::string_view line);
+    std::optional<QString> text(std::string_view line, Padding padding = Padding::None);
 
     /// Decodes one line; the signpost part is filled only for a signpost record that carries
     /// it. Nothing when the line is not one object with every LogMessage key.
     std::optional<LogMessage> decode(std::string_view line,
-                                     std::optional<SignpostMessage> *signpost = nullptr);
+                                     std::optional<SignpostMessage> *signpost = nullptr,
+                                     Padding padding = Padding::None);
 
     /// The signpost text, or nothing when its time does not parse. The time is read up to its
     /// first "." as "yyyy-MM-dd HH:mm:ss" in the local time zone; the seconds count from
