@@ -83,6 +83,18 @@ int main(int argc, char **argv) {
         }
     });
 
+    // The matching cost alone: texts that no tile of the row matches.
+    std::vector<std::string> unmatched;
+    unmatched.reserve(texts.size());
+    for (const auto &text : texts) {
+        unmatched.push_back("note " + text.substr(text.find(' ') + 1));
+    }
+    const double eightUnmatched = textsPerSecond(unmatched, [&](std::string_view t) {
+        for (const auto &tile : row.tiles()) {
+            tile->process(t);
+        }
+    });
+
     auto activity = TileModel::create();
     activity->setTileType(TileType::activity);
     const double counting =
@@ -91,6 +103,7 @@ int main(int argc, char **argv) {
     std::printf("texts: %zu\n", texts.size());
     std::printf("one tile:          %.0f texts/s\n", one);
     std::printf("row of eight:      %.0f texts/s\n", eight);
+    std::printf("row, none matching: %.0f texts/s\n", eightUnmatched);
     std::printf("one activity tile: %.0f texts/s\n", counting);
     std::printf("values written: one tile %lld, row %lld\n",
                 static_cast<long long>(single->updatesCount()), [&] {

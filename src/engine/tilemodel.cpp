@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <array>
+#include <cstring>
 #include <limits>
 
 #ifdef __SSE2__
@@ -23,16 +24,6 @@ const QString keyAutoCapture = QStringLiteral("autoCapture");
 const QString keyAutoCaptureString = QStringLiteral("autoCaptureString");
 const QString keyBackgroundColor = QStringLiteral("backgroundColor");
 const QString keyHistoryLength = QStringLiteral("historyLength");
-
-constexpr std::array<bool, 256> terminatorLeads = [] {
-    std::array<bool, 256> leads{};
-    for (int c = 0x0A; c <= 0x0D; ++c) {
-        leads[std::size_t(c)] = true;
-    }
-    leads[0xC2] = true;
-    leads[0xE2] = true;
-    return leads;
-}();
 
 #ifdef __SSE2__
 int candidateMask(const unsigned char *at) {
@@ -64,11 +55,29 @@ std::size_t nextCandidate(const unsigned char *bytes, std::size_t i, std::size_t
         }
         return size;
     }
-#endif
+    if (i < size) {
+        // Most log lines are short: scan one padded copy instead of reading past the end.
+        alignas(16) unsigned char padded[16] = {};
+        std::memcpy(padded, bytes, size);
+        const int mask = candidateMask(padded) & ~((1 << i) - 1) & ((1 << size) - 1);
+        return mask ? std::size_t(__builtin_ctz(unsigned(mask))) : size;
+    }
+    return size;
+#else
+    static constexpr std::array<bool, 256> terminatorLeads = [] {
+        std::array<bool, 256> leads{};
+        for (int c = 0x0A; c <= 0x0D; ++c) {
+            leads[std::size_t(c)] = true;
+        }
+        leads[0xC2] = true;
+        leads[0xE2] = true;
+        return leads;
+    }();
     while (i < size && !terminatorLeads[bytes[i]]) {
         ++i;
     }
     return i;
+#endif
 }
 
 // Calls `line` for each non-empty piece of `text` between line terminators: U+000A to U+000D,
