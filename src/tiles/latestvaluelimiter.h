@@ -25,6 +25,8 @@ public:
     /// Drops a waiting delivery and ends the running interval.
     void cancel();
     bool hasPending() const { return m_pending.has_value(); }
+    /// Whether an interval is running, so a delivery now would be held.
+    bool isHolding() const { return m_timer.isActive(); }
     int intervalMs() const { return m_timer.interval(); }
 
 private:

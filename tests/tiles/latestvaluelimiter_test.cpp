@@ -18,11 +18,20 @@ private slots:
         }
         QCOMPARE(received, QList<int>{1});
         QTRY_COMPARE_WITH_TIMEOUT(received, (QList<int>{1, 100}), 5000);
-        // The delivery at the end of an interval opens the next one.
-        QVERIFY(stream.limiter()->hasPending() == false);
-        stream.push(101);
-        QCOMPARE(received, (QList<int>{1, 100}));
-        QTRY_COMPARE_WITH_TIMEOUT(received, (QList<int>{1, 100, 101}), 5000);
+    }
+
+    void deliveryAtTheEndOfAnIntervalOpensTheNext() {
+        QObject owner;
+        LatestValueLimiter limiter(30, &owner);
+        QStringList log;
+        limiter.submit([&] { log << "first"; });
+        limiter.submit([&] {
+            log << "held";
+            // Submitted from inside the delivery: must wait for the next interval.
+            limiter.submit([&] { log << "next"; });
+            log << (limiter.hasPending() ? "pending" : "ran");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(log, (QStringList{"first", "held", "pending", "next"}), 5000);
     }
 
     void quietIntervalLetsTheNextValueThroughAtOnce() {
@@ -30,8 +39,8 @@ private slots:
         QList<int> received;
         LatestValue<int> stream(20, &owner, [&](const int &v) { received << v; });
         stream.push(1);
-        // Two intervals without values: the limiter is idle again.
-        QTest::qWait(100);
+        // An interval without values: the limiter is idle again.
+        QTRY_VERIFY_WITH_TIMEOUT(!stream.limiter()->isHolding(), 5000);
         stream.push(2);
         QCOMPARE(received, (QList<int>{1, 2}));
     }

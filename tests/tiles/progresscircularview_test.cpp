@@ -76,10 +76,10 @@ private slots:
 
     void valuesArriveAtTheLimit() {
         TileModel model;
-        ProgressCircularView view(&model, nullptr, fast());
-        // The current (empty) value was delivered on creation; let its interval pass.
-        QTest::qWait(60);
         model.setValue("10%");
+        TileViewTiming timing;
+        timing.limitMs = 300;
+        ProgressCircularView view(&model, nullptr, timing);
         QCOMPARE(view.progress(), 0.1);
         model.setValue("20%");
         model.setValue("70%");

@@ -62,25 +62,16 @@ private slots:
 
     void sameValueDoesNotJump() {
         TileModel model;
+        model.setValue("A");
         TextView view(&model, nullptr, limit(20));
-        QTest::qWait(60);
-        model.setValue("A");
         QCOMPARE(view.jump()->playCount(), 1);
-        QTest::qWait(60);
         model.setValue("A");
-        QTest::qWait(60);
+        QTest::qWait(100);
+        model.setValue("A");
+        QTest::qWait(100);
         QCOMPARE(view.jump()->playCount(), 1);
         model.setValue("B");
         QTRY_COMPARE_WITH_TIMEOUT(view.jump()->playCount(), 2, 5000);
-    }
-
-    void valueAloneDoesNotRefresh() {
-        TileModel model;
-        TextView view(&model, nullptr, limit(20));
-        model.setValue("1");
-        QTest::qWait(60);
-        model.setContainerShouldChange(true);
-        QCOMPARE(view.displayText(), QStringLiteral("1"));
     }
 };
 

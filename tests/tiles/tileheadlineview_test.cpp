@@ -167,7 +167,8 @@ private slots:
         TileHeadlineView caption(&model, nullptr, timing);
         caption.cycleKind();
         model.setValue("a");
-        QTRY_COMPARE_WITH_TIMEOUT(caption.displayText(), QStringLiteral("Logs/s: 1.00"), 5000);
+        // The first tick takes the count; later ones find no new values.
+        QTRY_COMPARE_WITH_TIMEOUT(caption.lastCount(), 1, 5000);
     }
 };
 

@@ -52,9 +52,10 @@ private slots:
 
     void burstAppliesOnlyTheLatest() {
         TileModel model;
-        ToggleView view(&model, nullptr, fast());
-        QTest::qWait(60);
         model.setValue("true");
+        TileViewTiming timing;
+        timing.limitMs = 300;
+        ToggleView view(&model, nullptr, timing);
         QVERIFY(view.value());
         model.setValue("false");
         model.setValue("true");
