@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -210,7 +211,9 @@ void TileModel::countActivity() {
     if (count == std::numeric_limits<qint64>::max()) {
         count = 0;
     }
-    setValue(QString::number(count + 1));
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, count + 1).ptr;
+    setValue(QString::fromLatin1(digits, end - digits));
 }
 
 void TileModel::setValue(const QString &value) {
@@ -247,7 +250,14 @@ void TileModel::valueDidChange() {
     if (m_tileType != TileType::intervalTimer) {
         // An interval timer's caption belongs to its view.
         static const QString updates = Localizable::string(QStringLiteral("updates"));
-        setHeadline(QString::number(m_updatesCount) + u' ' + updates);
+        // Built with one allocation: this runs for every captured value.
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, m_updatesCount).ptr;
+        const QLatin1StringView count(digits, end - digits);
+        QString headline;
+        headline.reserve(count.size() + 1 + updates.size());
+        headline.append(count).append(u' ').append(updates);
+        setHeadline(headline);
     }
 }
 
