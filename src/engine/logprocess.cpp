@@ -19,6 +19,7 @@
 #include <mutex>
 #include <poll.h>
 #include <string>
+#include <system_error>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -455,7 +456,20 @@ void LogProcess::run(const QStringList &arguments) {
     session->out = outPipe[0];
     session->err = errPipe[0];
 
-    std::thread(readerThread, session, state.decoders ? state.decoders() : LineDecoder{}).detach();
+    try {
+        std::thread(readerThread, session, state.decoders ? state.decoders() : LineDecoder{})
+            .detach();
+    } catch (const std::system_error &) {
+        // No thread to read it: the child cannot be watched, so it must not run either.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        closeQuietly(session->out);
+        closeQuietly(session->err);
+        closeQuietly(session->pidFd);
+        session->reaped = true;
+        failed();
+        return;
+    }
 
     MainQueue::after(state.connectedDelay, [weak = std::weak_ptr<State>(m_state),
                                             weakSession = std::weak_ptr<Session>(session)] {
