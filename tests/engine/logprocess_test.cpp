@@ -3,6 +3,7 @@
 #include "helpers/sourcerecorder.h"
 #include "platform/helperdirectory.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -131,12 +132,18 @@ private slots:
 
     void exitZeroInTheFirstSecondIsSilent() {
         FakeSource source({"exit", "0"});
+        // A longer wait than the usual second, so a slow machine still sees the child end first.
+        constexpr int kDelay = 3000;
+        source.process().setConnectedDelay(kDelay);
         SourceRecorder recorder;
         recorder.attach(source);
+        QElapsedTimer sinceRun;
+        sinceRun.start();
         source.run();
         QTRY_VERIFY_WITH_TIMEOUT(!source.isRunning(), 20000);
-        // Give the connected check its second; it must find the source idle.
-        QTest::qWait(LogProcess::kDefaultConnectedDelayMs + 300);
+        QVERIFY2(sinceRun.elapsed() < kDelay, "the child took longer than the connected delay");
+        // Give the connected check its time; it must find the source idle.
+        QTest::qWait(int(kDelay - sinceRun.elapsed()) + 300);
         QVERIFY(recorder.terminations.empty());
         QCOMPARE(recorder.connected, 0);
     }
@@ -170,7 +177,7 @@ private slots:
         recorder.attach(source);
         source.run();
         QTRY_COMPARE_WITH_TIMEOUT(recorder.connected, 1, 20000);
-        QCOMPARE(recorder.outputs, QStringList{"ready"});
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.outputs, QStringList{"ready"}, 20000);
         const pid_t pid = pid_t(source.process().processId());
         QVERIFY(pid > 0);
         source.stop();
@@ -261,6 +268,8 @@ private slots:
         source->run();
         QTRY_COMPARE_WITH_TIMEOUT(recorder.outputs, QStringList{"ready"}, 20000);
         const pid_t pid = pid_t(source->process().processId());
+        // The connected check may have come already; none may come after the release.
+        recorder.connected = 0;
         source.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), 20000);
         QTest::qWait(400);

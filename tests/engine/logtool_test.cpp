@@ -67,6 +67,21 @@ Run runTool(const QStringList &arguments, const QList<QJsonObject> &entries) {
     return run;
 }
 
+bool blocksStopSignals(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigBlk:")) {
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            const qulonglong wanted = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
+            return (mask & wanted) == wanted;
+        }
+    }
+    return false;
+}
+
 QJsonObject parsed(const QByteArray &line) {
     return QJsonDocument::fromJson(line).object();
 }
@@ -224,8 +239,9 @@ private slots:
         QProcess tool;
         tool.start(logTool(), kSourceArguments);
         QVERIFY(tool.waitForStarted());
-        // Once it waits on the journal it must still end cleanly on the signal.
-        QTest::qWait(300);
+        // Once it has taken over the two signals (while it waits on the journal), they must
+        // end it cleanly.
+        QTRY_VERIFY_WITH_TIMEOUT(blocksStopSignals(tool.processId()), 30000);
         ::kill(pid_t(tool.processId()), signal);
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
