@@ -1,0 +1,693 @@
+#include "engine/appmodel.h"
+
+#include "engine/allowedheadlinecharacters.h"
+#include "engine/autocapturegroup.h"
+#include "engine/inputprovider.h"
+#include "engine/windowfilewriter.h"
+#include "platform/mainqueue.h"
+#include "platform/notifications.h"
+#include "storage/alertqueue.h"
+#include "storage/appfilesystem.h"
+#include "storage/appsettings.h"
+#include "storage/generalpreferences.h"
+#include "storage/jsondecoder.h"
+#include "storage/jsonencoder.h"
+#include "storage/localizable.h"
+#include "storage/localizedformat.h"
+#include "storage/preferencesmodel.h"
+#include "storage/preferencestab.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QPointer<AppModel> &currentModel() {
+    static QPointer<AppModel> current;
+    return current;
+}
+
+// "debugHotKey" resets one window only: the one bound last.
+QMetaObject::Connection &debugHotKeyConnection() {
+    static QMetaObject::Connection connection;
+    return connection;
+}
+
+const QString systemPrefix = QStringLiteral("$sys:");
+
+} // namespace
+
+AppModel::AppModel(QObject *parent)
+    : AppModel(Intervals{}, parent) {}
+
+AppModel::AppModel(Intervals intervals, QObject *parent)
+    : QObject(parent)
+    , m_intervals(intervals)
+    , m_updateThrottle(intervals.save) {
+    currentModel() = this;
+    m_restartTimer.setSingleShot(true);
+    m_restartTimer.setInterval(m_intervals.restart);
+    connect(&m_restartTimer, &QTimer::timeout, this, &AppModel::restart);
+    QTimer::singleShot(m_intervals.reopenSubscribe, this, &AppModel::subscribeReopen);
+    if (auto *app = QCoreApplication::instance()) {
+        // The save of a change made just before quitting is written, not lost: the program
+        // waits for the worker before it goes on to exit.
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            shutdown();
+            WindowFileWriter::waitForDone();
+        });
+    }
+}
+
+AppModel::~AppModel() {
+    shutdown();
+}
+
+AppModel *AppModel::current() {
+    return currentModel().data();
+}
+
+void AppModel::setUpdate(bool update) {
+    m_update = update;
+    emit updateChanged(m_update);
+}
+
+void AppModel::setProcessName(const QString &name) {
+    m_processName = name;
+    emit processNameChanged(m_processName);
+    schedulePersist();
+}
+
+void AppModel::setTiles(QList<TileRow *> rows) {
+    const QList<TileRow *> before = std::exchange(m_tiles, std::move(rows));
+    tilesWritten(before);
+}
+
+void AppModel::modifyTiles(const std::function<void(QList<TileRow *> &)> &change) {
+    const QList<TileRow *> before = m_tiles;
+    change(m_tiles);
+    tilesWritten(before);
+}
+
+void AppModel::tilesWritten(const QList<TileRow *> &before) {
+    for (TileRow *row : std::as_const(m_tiles)) {
+        row->setParent(this);
+    }
+    for (TileRow *row : before) {
+        if (!m_tiles.contains(row)) {
+            row->deleteLater();
+        }
+    }
+    emit tilesChanged();
+    schedulePersist();
+}
+
+TileRow *AppModel::appendRow(qint64 index, QList<TileModelPtr> tiles) {
+    auto *row = new TileRow(index, std::move(tiles), this);
+    modifyTiles([row](QList<TileRow *> &grid) { grid.append(row); });
+    return row;
+}
+
+QList<TileModelPtr> AppModel::allTiles() const {
+    QList<TileModelPtr> all;
+    for (const auto &row : m_tiles) {
+        all.append(row->tiles());
+    }
+    return all;
+}
+
+void AppModel::setPreferences(PreferencesModel *preferences) {
+    m_preferences = preferences;
+}
+
+void AppModel::setAlertQueue(AlertQueue *queue) {
+    m_alertQueue = queue;
+}
+
+void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
+    if (m_inputProvider) {
+        m_inputProvider->stop();
+    }
+    m_inputProvider = std::move(provider);
+    if (!m_inputProvider) {
+        return;
+    }
+    // The controller owns the source, and a source runs no callback once it is gone, so the
+    // callbacks may hold the controller directly; the output callback is the hot path.
+    m_inputProvider->setHandleOutput([this](const QString &text) { process(text); });
+    m_inputProvider->setHandleError([](const QString &) {});
+    m_inputProvider->setHandleTermination([this](qint32 status) { handleTermination(status); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text processing
+
+void AppModel::process(const QString &text) {
+    if (text.startsWith(systemPrefix)) {
+        handleSystemMessage(QStringView(text).mid(systemPrefix.size()));
+        return;
+    }
+    // One conversion per text; every tile matches the same UTF-8 bytes.
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view subject(utf8.constData(), std::size_t(utf8.size()));
+    bool matched = false;
+    // Copies of the lists (shared, so cheap) keep the walk safe should a tile's announcement
+    // change the grid.
+    const QList<TileRow *> rows = m_tiles;
+    for (const auto &row : rows) {
+        const QList<TileModelPtr> tiles = row->tiles();
+        for (const auto &tile : tiles) {
+            matched = tile->process(subject) || matched;
+        }
+    }
+    if (matched || !m_preferences || m_processName.isNull()) {
+        return;
+    }
+    const auto &index = m_preferences->appsIndex();
+    if (const auto it = index.constFind(m_processName);
+        it != index.cend() && !it->useAutoCaptureGroups) {
+        return;
+    }
+    const GeneralPreferences general = m_preferences->generalStorage();
+    // A full grid drops every new tile; finding that out first spares matching the groups
+    // (and the save that each dropped tile's settings would schedule) on every later text.
+    if (gridIsFull(general.maximumColumns, general.maximumRows)) {
+        return;
+    }
+
+    QList<AutoCaptureGroup> groups{AutoCaptureGroup::signpost()};
+    groups.append(m_preferences->autoCapture());
+    for (const AutoCaptureGroup &group : std::as_const(groups)) {
+        if (!group.isEnabled) {
+            continue;
+        }
+        const Regex *regex = groupRegex(group.regex);
+        if (!regex) {
+            continue;
+        }
+        const auto match = regex->match(subject);
+        if (!match) {
+            continue;
+        }
+        const auto heading = group.headingPattern(*match);
+        if (!heading) {
+            continue;
+        }
+        const auto &[pattern, headline] = *heading;
+        if (general.ignoredAutoCaptureHeadlines.contains(headline) ||
+            !AllowedHeadlineCharacters::allows(headline)) {
+            continue;
+        }
+
+        auto tile = TileModel::create();
+        installChangeHook(*tile);
+        tile->setAutoCapture(group);
+        tile->setAutoCaptureMatch(CaptureMatch::from(*match));
+        tile->setAutoCaptureString(text);
+        tile->setAutoCaptureHeadline(headline);
+        tile->setRegex(pattern);
+        tile->setTileType(TileType::text);
+
+        // Placement, with the limits as they are now.
+        const GeneralPreferences limits = m_preferences->generalStorage();
+        if (m_tiles.isEmpty()) {
+            appendRow(0, {});
+        }
+        TileRow *chosen = m_tiles.first();
+        for (const auto &row : std::as_const(m_tiles)) {
+            if (row->tiles().size() < chosen->tiles().size()) {
+                chosen = row;
+            }
+        }
+        if (chosen->tiles().size() < limits.maximumColumns) {
+            chosen->insert(tile, nullptr);
+        } else if (m_tiles.size() < limits.maximumRows) {
+            appendRow(m_tiles.size(), {})->insert(tile, nullptr);
+        } else {
+            return;
+        }
+        recordAppUse();
+        tile->process(subject);
+    }
+}
+
+bool AppModel::gridIsFull(qint64 maximumColumns, qint64 maximumRows) const {
+    // An empty grid gets its first row before the test, so it is never full here.
+    if (m_tiles.isEmpty() || m_tiles.size() < maximumRows) {
+        return false;
+    }
+    for (const auto &row : m_tiles) {
+        if (row->tiles().size() < maximumColumns) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const Regex *AppModel::groupRegex(const QString &pattern) {
+    if (const auto it = m_regexCache.find(pattern); it != m_regexCache.end()) {
+        return &it->second;
+    }
+    // A pattern that does not compile is not cached: the next text tries again.
+    Regex regex = Regex::compile(pattern, Regex::CaseSensitivity::Sensitive);
+    if (!regex.isValid()) {
+        return nullptr;
+    }
+    return &m_regexCache.emplace(pattern, std::move(regex)).first->second;
+}
+
+void AppModel::recordAppUse() {
+    QList<AppSettings> apps = m_preferences->apps();
+    if (!m_preferences->appsIndex().contains(m_processName)) {
+        apps.append(AppSettings(m_processName));
+        m_preferences->setApps(apps);
+        return;
+    }
+    for (auto &app : apps) {
+        if (app.processName == m_processName) {
+            app.lastUsed = QDateTime::currentDateTime();
+            m_preferences->setApps(apps);
+            return;
+        }
+    }
+}
+
+void AppModel::handleSystemMessage(QStringView message) {
+    if (message == u"initialize") {
+        resetTiles();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restoring and saving
+
+void AppModel::installChangeHook(TileModel &tile) {
+    tile.setDidUpdate([self = QPointer<AppModel>(this)](TileModel *) {
+        if (self) {
+            self->schedulePersist();
+        }
+    });
+}
+
+void AppModel::loadTiles() {
+    if (!m_preferences) {
+        return;
+    }
+    const GeneralPreferences general = m_preferences->generalStorage();
+    if (general.persistTilesPerApp) {
+        restore();
+        for (const auto &tile : allTiles()) {
+            installChangeHook(*tile);
+        }
+    }
+    if (m_tiles.isEmpty() && general.showDefaultTile) {
+        addDefaultTile();
+    }
+}
+
+void AppModel::restore() {
+    if (m_processName.isNull()) {
+        return;
+    }
+    const QString name = m_processName;
+    const auto readingError = [this, &name] {
+        m_keepDamagedFile = true;
+        alert(QStringLiteral("Error reading file"),
+              QStringLiteral("Could not restore window for '%1'").arg(name));
+    };
+    const auto emptyGrid = [this] {
+        if (m_preferences && m_preferences->generalStorage().showDefaultTile) {
+            addDefaultTile();
+        } else {
+            emit attentionRequested();
+        }
+    };
+
+    const AppFileSystem fileSystem;
+    const QString fileName = AppFileSystem::fileName(name);
+    const auto path = fileSystem.url(fileName, true);
+    if (!path) {
+        readingError();
+        return;
+    }
+    QFile file(*path);
+    if (!file.exists()) {
+        emptyGrid();
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        readingError();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        readingError();
+        return;
+    }
+    file.close();
+
+    const auto json = sharedJSONDecoder().decode(bytes);
+    if (!json || !json->isObject()) {
+        readingError();
+        return;
+    }
+    const QJsonObject object = json->toObject();
+    const QJsonValue storedName = object.value(QStringLiteral("processName"));
+    const QJsonValue storedRows = object.value(QStringLiteral("tiles"));
+    if (!storedName.isString() || !storedRows.isArray()) {
+        readingError();
+        return;
+    }
+    QList<TileRow *> rows;
+    for (const QJsonValue &stored : storedRows.toArray()) {
+        auto row = TileRow::decode(stored);
+        if (!row) {
+            readingError();
+            return;
+        }
+        rows.append(std::move(row).value().release());
+    }
+    if (storedName.toString() != name) {
+        // Another name's layout under this name's file: it can never be this window's.
+        fileSystem.remove(fileName, true);
+        alert(QStringLiteral("The restoration data for '%1' is corrupted.").arg(name),
+              QStringLiteral("The corrupted file was deleted."));
+        return;
+    }
+    setTiles(std::move(rows));
+    if (m_tiles.isEmpty()) {
+        emptyGrid();
+    }
+}
+
+void AppModel::schedulePersist() {
+    if (!m_shouldUpdate || !m_preferences || !m_preferences->generalStorage().persistTilesPerApp) {
+        return;
+    }
+    // The throttle is a member and fires on this thread, so the block may hold the controller.
+    m_updateThrottle.schedule([this] { persist(); });
+}
+
+void AppModel::persist() {
+    if (m_processName.isNull()) {
+        return;
+    }
+    QJsonArray rows;
+    for (const auto &row : std::as_const(m_tiles)) {
+        rows.append(row->encode());
+    }
+    const QJsonObject data{{QStringLiteral("processName"), m_processName},
+                           {QStringLiteral("tiles"), rows}};
+    const QString name = m_processName;
+    auto failed = [queue = m_alertQueue, name] {
+        if (queue) {
+            queue->add(Alert(QStringLiteral("Error writing file"),
+                             QStringLiteral("Could not persist window data for '%1'").arg(name),
+                             {{QStringLiteral("Close"), [] {
+                               }}}));
+        }
+    };
+    const auto bytes = sharedJSONEncoder().encode(data);
+    if (!bytes) {
+        MainQueue::post(std::move(failed));
+        return;
+    }
+    WindowFileWriter::submit(
+        {name, *bytes, std::exchange(m_keepDamagedFile, false), std::move(failed)});
+}
+
+void AppModel::addDefaultTile() {
+    auto tile = TileModel::create();
+    tile->setShouldUpdate(false);
+    configureDefaultTile(*tile);
+    tile->setShouldUpdate(true);
+    if (m_tiles.isEmpty()) {
+        appendRow(0, {});
+    }
+    m_tiles.first()->insert(tile, nullptr);
+}
+
+void AppModel::configureDefaultTile(TileModel &tile) {
+    const AutoCaptureGroup &group = AutoCaptureGroup::activity();
+    tile.setTileType(TileType::activity);
+    tile.setHeadline(Localizable::string(QStringLiteral("Activity")));
+    tile.setRegex(QStringLiteral(".+"));
+    tile.setAutoCapture(group);
+    tile.setAutoCaptureString(QStringLiteral(" "));
+    const Regex regex = Regex::compile(group.regex, Regex::CaseSensitivity::Sensitive);
+    if (const auto match = regex.match(" ")) {
+        tile.setAutoCaptureMatch(CaptureMatch::from(*match));
+    }
+    installChangeHook(tile);
+}
+
+void AppModel::alert(const QString &title, const QString &message) {
+    if (m_alertQueue) {
+        m_alertQueue->add(Alert(title, message, {{QStringLiteral("Close"), [] {
+                                                  }}}));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The log source and resets
+
+void AppModel::subscribeReopen() {
+    disconnect(m_reopenSubscription);
+    m_reopenSubscription = connect(&Notifications::shared(), &Notifications::openProcessName, this,
+                                   &AppModel::handleReopen);
+}
+
+void AppModel::handleReopen(const QString &name) {
+    if (!m_processName.isNull() && m_processName == name) {
+        resetTiles();
+    }
+}
+
+void AppModel::resetTiles() {
+    for (const auto &tile : allTiles()) {
+        resetTile(*tile);
+    }
+}
+
+void AppModel::resetTile(TileModel &tile) {
+    // The value write of the empty text infers the kind of a tile not yet initialised and
+    // counts one update, which is what a reset leaves behind.
+    tile.setUpdatesCount(0);
+    tile.setValue(QString());
+    tile.notifyReset();
+}
+
+void AppModel::bindDebugHotKey() {
+    disconnect(debugHotKeyConnection());
+    debugHotKeyConnection() =
+        connect(&Notifications::shared(), &Notifications::debugHotKey, this, &AppModel::resetTiles);
+}
+
+void AppModel::startInput() {
+    if (m_inputProvider) {
+        m_inputProvider->run();
+    }
+}
+
+void AppModel::stopInput() {
+    if (m_inputProvider) {
+        m_inputProvider->stop();
+    }
+}
+
+TileModelPtr AppModel::firstActivityTile() const {
+    for (const auto &row : m_tiles) {
+        for (const auto &tile : row->tiles()) {
+            if (tile->tileType() == TileType::activity) {
+                return tile;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void AppModel::handleTermination(qint32) {
+    if (const auto tile = firstActivityTile()) {
+        showLogAccessWarning(*tile);
+    }
+    m_restartTimer.start();
+}
+
+void AppModel::showLogAccessWarning(TileModel &tile) {
+    tile.setAutoCaptureHeadline(logAccessWarning());
+    tile.setExternallySetKind(HeadlineKind::headlineText);
+}
+
+void AppModel::restart() {
+    if (const auto tile = firstActivityTile()) {
+        tile->setAutoCaptureHeadline(connectingText());
+    }
+    if (!m_inputProvider) {
+        return;
+    }
+    m_inputProvider->stop();
+    m_inputProvider->run();
+    bindDebugHotKey();
+    m_inputProvider->setHandleConnected([this] {
+        if (const auto tile = firstActivityTile()) {
+            tile->setAutoCaptureHeadline(connectedText());
+        }
+    });
+}
+
+void AppModel::shutdown() {
+    stopInput();
+    m_restartTimer.stop();
+    m_updateThrottle.flush();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tiles by hand
+
+bool AppModel::rowHasRoom(qsizetype row) const {
+    if (!m_preferences || row < 0 || row >= m_tiles.size()) {
+        return false;
+    }
+    return m_tiles[row]->tiles().size() < m_preferences->generalStorage().maximumColumns;
+}
+
+void AppModel::addTile(const TilePosition &position) {
+    if (!m_preferences || !position.reference) {
+        return;
+    }
+    const TileModel &reference = *position.reference;
+    std::optional<TileColor> color;
+    for (const auto &app : m_preferences->apps()) {
+        if (app.processName == m_processName) {
+            color = app.defaultTileColor;
+            break;
+        }
+    }
+    const auto makeTile = [&] {
+        auto tile = TileModel::create();
+        tile->setShouldUpdate(false);
+        tile->copySettings(reference);
+        tile->setShouldUpdate(true);
+        if (color) {
+            tile->setBackgroundColor(color);
+        }
+        return tile;
+    };
+    const auto rowOf = [this, id = reference.id()]() -> qsizetype {
+        for (qsizetype r = 0; r < m_tiles.size(); ++r) {
+            for (const auto &tile : m_tiles[r]->tiles()) {
+                if (tile->id() == id) {
+                    return r;
+                }
+            }
+        }
+        return -1;
+    };
+
+    const qsizetype r = rowOf();
+    if (position.kind == TilePosition::Kind::right) {
+        if (r >= 0) {
+            if (!rowHasRoom(r)) {
+                addTile(TilePosition::below(position.reference));
+                return;
+            }
+            m_tiles[r]->insert(makeTile(), &reference);
+        }
+        registerAppSettings();
+        return;
+    }
+
+    if (r >= 0) {
+        qsizetype target = -1;
+        for (qsizetype below = r + 1; below < m_tiles.size(); ++below) {
+            if (rowHasRoom(below)) {
+                target = below;
+                break;
+            }
+        }
+        if (target >= 0) {
+            m_tiles[target]->insert(makeTile(), nullptr);
+        } else {
+            const qint64 maximumRows = m_preferences->generalStorage().maximumRows;
+            if (r + 1 >= maximumRows) {
+                showTooManyRowsAlert(maximumRows);
+                return;
+            }
+            auto tile = makeTile();
+            if (r == m_tiles.size() - 1) {
+                appendRow(r + 1, {tile});
+            } else {
+                m_tiles[r + 1]->insert(tile, nullptr);
+            }
+        }
+    }
+    registerAppSettings();
+}
+
+void AppModel::showTooManyRowsAlert(qint64 maximumRows) {
+    if (!m_alertQueue) {
+        return;
+    }
+    m_alertQueue->add(Alert(Localizable::string(QStringLiteral("CouldNotCreateTile")),
+                            windowAlreadyContainsMaxRowsText(maximumRows),
+                            {{Localizable::string(QStringLiteral("OpenSettings")),
+                              [self = QPointer<AppModel>(this)] {
+                                  if (self) {
+                                      self->openGeneralSettings();
+                                  }
+                              }},
+                             {QStringLiteral("OK"), [] {
+                              }}}));
+}
+
+void AppModel::openGeneralSettings() {
+    // The store carries the request to the shell; a controller without one has nobody to ask.
+    if (m_preferences) {
+        m_preferences->requestSettingsWindow(PreferencesTab::general);
+    }
+}
+
+void AppModel::removeTile(const TileModel *tile) {
+    if (!tile) {
+        return;
+    }
+    const QUuid id = tile->id();
+    m_removedTiles.clear();
+    for (const auto &row : std::as_const(m_tiles)) {
+        for (const auto &t : row->tiles()) {
+            if (t->id() == id) {
+                m_removedTiles.append(t);
+            }
+        }
+    }
+    modifyTiles([id](QList<TileRow *> &rows) { removeTileById(rows, id); });
+}
+
+void AppModel::removeTile(QList<TileRow *> &rows, const TileModel *tile) {
+    if (tile) {
+        removeTileById(rows, tile->id());
+    }
+}
+
+void AppModel::removeTileById(QList<TileRow *> &rows, const QUuid &id) {
+    for (TileRow *row : std::as_const(rows)) {
+        row->modifyTiles([&id](QList<TileModelPtr> &tiles) {
+            tiles.removeIf([&id](const TileModelPtr &t) { return t->id() == id; });
+        });
+    }
+    rows.removeIf([](const TileRow *row) { return row->tiles().isEmpty(); });
+}
+
+void AppModel::registerAppSettings() {
+    if (!m_preferences || m_processName.isNull() ||
+        m_preferences->appsIndex().contains(m_processName)) {
+        return;
+    }
+    QList<AppSettings> apps = m_preferences->apps();
+    apps.append(AppSettings(m_processName));
+    m_preferences->setApps(apps);
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "engine/regex.h"
+#include "engine/throttle.h"
+#include "engine/tilemodel.h"
+#include "engine/tileposition.h"
+#include "engine/tilerow.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+
+class AlertQueue;
+class InputProvider;
+class PreferencesModel;
+
+/// The controller of one tile window: its grid of tiles, its log source, the automatic tiles,
+/// and saving and restoring the grid in the window file. Owned by the tile window; lives on
+/// the GUI thread, where every call is made and every signal is emitted.
+class AppModel final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppModel)
+    Q_PROPERTY(bool update READ update WRITE setUpdate NOTIFY updateChanged)
+    Q_PROPERTY(QString processName READ processName WRITE setProcessName NOTIFY processNameChanged)
+
+public:
+    /// The delays of the controller; tests shorten them.
+    struct Intervals {
+        /// From the last change to the write of the window file.
+        std::chrono::milliseconds save{500};
+        /// From construction to listening for "openProcessName".
+        std::chrono::milliseconds reopenSubscribe{1000};
+        /// From a log source that ended badly to its restart.
+        std::chrono::milliseconds restart{5000};
+    };
+
+    explicit AppModel(QObject *parent = nullptr);
+    explicit AppModel(Intervals intervals, QObject *parent = nullptr);
+    /// Writes a pending save before it goes (see shutdown()).
+    ~AppModel() override;
+
+    /// The most recently constructed controller that still exists, or null.
+    static AppModel *current();
+
+    /// A redraw signal for the tile window; the controller neither reads nor writes it.
+    bool update() const { return m_update; }
+    void setUpdate(bool update);
+
+    /// The watched process name or followed file path (a path begins with "/"); null: none.
+    /// Every write schedules a save.
+    const QString &processName() const { return m_processName; }
+    void setProcessName(const QString &name);
+
+    /// The grid: rows top to bottom, owned by the controller. Every write, also through
+    /// modifyTiles(), announces the grid and schedules a save. A row that leaves the grid is
+    /// deleted later (deleteLater), so a view handling the event that dropped it stays safe.
+    const QList<TileRow *> &tiles() const { return m_tiles; }
+    void setTiles(QList<TileRow *> rows);
+    /// One in-place change of the grid: one announcement, one save request.
+    void modifyTiles(const std::function<void(QList<TileRow *> &)> &change);
+    /// Every tile of the grid, rows in order and each row's tiles in order.
+    QList<TileModelPtr> allTiles() const;
+
+    PreferencesModel *preferences() const { return m_preferences; }
+    void setPreferences(PreferencesModel *preferences);
+    AlertQueue *alertQueue() const { return m_alertQueue; }
+    void setAlertQueue(AlertQueue *queue);
+    /// Takes the window's log source and installs its output, error and termination callbacks.
+    void setInputProvider(std::unique_ptr<InputProvider> provider);
+    InputProvider *inputProvider() const { return m_inputProvider.get(); }
+
+    /// The gate of saving: while false, changes schedule no save (set during configuration).
+    bool shouldUpdate() const { return m_shouldUpdate; }
+    void setShouldUpdate(bool should) { m_shouldUpdate = should; }
+
+    // Text processing.
+    /// Handles one text from the log source: a control message ("$sys:…"), or a log text fed to
+    /// every tile, which may create automatic tiles when no tile matched it.
+    void process(const QString &text);
+    /// Handles the part of a control message after "$sys:"; only "initialize" does something.
+    void handleSystemMessage(QStringView message);
+
+    // Restoring and saving.
+    /// Restores the grid (when layouts are kept), installs the change hooks and adds the
+    /// default tile when the grid stays empty.
+    void loadTiles();
+    /// Reads the window file into the grid.
+    void restore();
+    /// Asks for a save one interval after the last request.
+    void schedulePersist();
+    /// Encodes the grid here and writes the window file on the save worker.
+    void persist();
+    /// Adds the default activity tile at the end of the first row.
+    void addDefaultTile();
+    /// Gives a new tile the settings of the default activity tile.
+    void configureDefaultTile(TileModel &tile);
+
+    // The log source.
+    /// Starts the log source, if there is one.
+    void startInput();
+    /// Stops the log source, if there is one.
+    void stopInput();
+    /// The source's termination callback: a warning on the first activity tile and a restart
+    /// one interval later.
+    void handleTermination(qint32 status);
+    /// Puts the warning that the system log cannot be read on a tile's caption.
+    void showLogAccessWarning(TileModel &tile);
+    /// Stops and starts the log source again.
+    void restart();
+    /// Makes "debugHotKey" reset this window's tiles (only the latest bound window's).
+    void bindDebugHotKey();
+    /// Resets every tile: empty value, update count 1.
+    void resetTiles();
+    /// Stops the log source, cancels a pending restart and writes a pending save, so the
+    /// window can release the controller. Safe to call more than once.
+    void shutdown();
+
+    // Tiles by hand.
+    /// Adds a tile next to the position's reference tile, within the grid limits.
+    void addTile(const TilePosition &position);
+    /// Whether row `row` of the grid holds fewer tiles than the column limit.
+    bool rowHasRoom(qsizetype row) const;
+    /// Removes the tile from the grid in one write of `tiles`.
+    void removeTile(const TileModel *tile);
+    /// Removes every tile with the tile's id from `rows` and drops the rows left empty.
+    static void removeTile(QList<TileRow *> &rows, const TileModel *tile);
+    static void removeTileById(QList<TileRow *> &rows, const QUuid &id);
+    /// Gives the watched app a settings entry when it has none.
+    void registerAppSettings();
+    /// The too-many-rows alert's "OpenSettings": the general tab of the settings window.
+    void openGeneralSettings();
+
+    /// The alert texts, also used by tests.
+    static QString logAccessWarning() { return QStringLiteral("⚠️ Can't access system log"); }
+    static QString connectingText() { return QStringLiteral("Connecting..."); }
+    static QString connectedText() { return QStringLiteral("Connected"); }
+
+signals:
+    void updateChanged(bool update);
+    void processNameChanged(const QString &name);
+    void tilesChanged();
+    /// The application should ask for the user's attention (a new process has no layout and
+    /// no default tile).
+    void attentionRequested();
+
+private:
+    void tilesWritten(const QList<TileRow *> &before);
+    TileRow *appendRow(qint64 index, QList<TileModelPtr> tiles);
+    void subscribeReopen();
+    void handleReopen(const QString &name);
+    void installChangeHook(TileModel &tile);
+    void resetTile(TileModel &tile);
+    TileModelPtr firstActivityTile() const;
+    const Regex *groupRegex(const QString &pattern);
+    void recordAppUse();
+    void alert(const QString &title, const QString &message);
+    bool gridIsFull(qint64 maximumColumns, qint64 maximumRows) const;
+    void showTooManyRowsAlert(qint64 maximumRows);
+
+    Intervals m_intervals;
+    bool m_update = false;
+    QString m_processName;
+    QList<TileRow *> m_tiles;
+    QPointer<PreferencesModel> m_preferences;
+    std::unique_ptr<InputProvider> m_inputProvider;
+    QPointer<AlertQueue> m_alertQueue;
+    QMetaObject::Connection m_reopenSubscription;
+    Throttle m_updateThrottle;
+    bool m_shouldUpdate = true;
+    std::unordered_map<QString, Regex> m_regexCache;
+    QTimer m_restartTimer;
+    // The tiles the last removal took out, kept alive until the next one: a view may still be
+    // handling the click that removed its tile.
+    QList<TileModelPtr> m_removedTiles;
+    /// The window file could not be read: move it aside before the first save replaces it.
+    bool m_keepDamagedFile = false;
+};
