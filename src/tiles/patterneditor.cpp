@@ -1,6 +1,7 @@
 #include "tiles/patterneditor.h"
 
 #include "storage/localizable.h"
+#include "tiles/tilefonts.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -24,6 +25,7 @@ PatternEditor::PatternEditor(QWidget *parent)
     setTabChangesFocus(true);
     setPlaceholderText(Localizable::string(QStringLiteral("Regex")));
     setFixedHeight(editorHeight);
+    setFont(TileFonts::body());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(1);
     setStyleSheet(QStringLiteral("PatternEditor { border: 1px solid rgba(0, 0, 0, 60);"

@@ -27,6 +27,18 @@ PatternField::PatternField(TileModelPtr model, QWidget *parent)
     refresh();
 }
 
+PatternEditor *PatternField::editor() const {
+    return m_editor;
+}
+
+AttributedField *PatternField::groupDisplay() const {
+    return m_display;
+}
+
+PatternFieldMenu *PatternField::menu() const {
+    return m_menu;
+}
+
 bool PatternField::isValueOnlyCapture(const AutoCaptureGroup &group) {
     return group.displayText.startsWith(u'[') && group.displayText.endsWith(u']');
 }
@@ -38,6 +50,10 @@ QList<AttributedField::Run> PatternField::groupRuns(const TileModel &model) {
     }
     QTextCharFormat plain;
     plain.setForeground(QApplication::palette().color(QPalette::Text));
+    // The platform text view's own font: the system font at 12 points.
+    QFont text = TileFonts::body();
+    text.setPixelSize(12);
+    plain.setFont(text);
     QTextCharFormat token;
     QColor tokenText = Palette::namedColor(QStringLiteral("TokenText"));
     tokenText.setAlphaF(0.9f);
@@ -45,7 +61,7 @@ QList<AttributedField::Run> PatternField::groupRuns(const TileModel &model) {
     token.setBackground(Palette::namedColor(QStringLiteral("TokenBackground")));
     // The platform's label font size is 10 points; tokens are drawn bold, one point larger.
     QFont bold = TileFonts::bold(TileFonts::body());
-    bold.setPointSizeF(11);
+    bold.setPixelSize(11);
     token.setFont(bold);
     const CaptureRenderer renderer(model.autoCapture()->displayText, &model, false);
     for (const auto &run : renderer.render()) {

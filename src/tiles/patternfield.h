@@ -23,10 +23,10 @@ public:
 
     Content content() const { return m_content; }
     /// The editor while `content()` is `editor`, else null.
-    PatternEditor *editor() const { return m_editor; }
+    PatternEditor *editor() const;
     /// The group display while `content()` is `groupDisplay`, else null.
-    AttributedField *groupDisplay() const { return m_display; }
-    PatternFieldMenu *menu() const { return m_menu; }
+    AttributedField *groupDisplay() const;
+    PatternFieldMenu *menu() const;
 
     /// Whether the group's display text is one bracketed value ("[…]"), drawn centred.
     static bool isValueOnlyCapture(const AutoCaptureGroup &group);
