@@ -3,6 +3,7 @@
 #include "platform/singleinstance.h"
 #include "platform/updatecontroller.h"
 #include "shell/appdelegate.h"
+#include "shell/appwindow.h"
 #include "shell/menusetup.h"
 #include "shell/messageboxalertpresenter.h"
 #include "shell/tileapp.h"
@@ -80,6 +81,9 @@ int main(int argc, char *argv[]) {
                           [&preferences](const QString &name) {
                               preferences.addRecent(name);
                           }});
+    tileApp.setTileWindowFactory([&preferences](const LaunchArguments &arguments) -> QWidget * {
+        return new AppWindow(arguments, &preferences, &AlertQueue::shared());
+    });
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();
     MenuSetup::attach(tileApp, &preferences, &updater);

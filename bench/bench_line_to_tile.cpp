@@ -1,0 +1,100 @@
+// Line appended to a followed file → the tile's value changed, inside a running tile window.
+// Usage: bench_line_to_tile [lines]   (default 300). Prints median, p99 and max in ms.
+#include "engine/appmodel.h"
+#include "engine/autocapturegroup.h"
+#include "engine/tilerow.h"
+#include "shell/appwindow.h"
+#include "storage/alertqueue.h"
+#include "storage/preferencesmodel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+TileModelPtr findTile(AppModel *model, const QString &heading) {
+    for (const TileModelPtr &tile : model->allTiles()) {
+        if (tile->autoCaptureHeadline() && *tile->autoCaptureHeadline() == heading) {
+            return tile;
+        }
+    }
+    return {};
+}
+
+void append(const QString &path, const QByteArray &line) {
+    QFile file(path);
+    if (file.open(QIODevice::Append)) {
+        file.write(line);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication::setApplicationName(QStringLiteral("quorbel"));
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+
+    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+    const QString log = home.filePath("bench.log");
+    append(log, {});
+    auto *window = new AppWindow(LaunchArguments{log, {}}, &preferences, &AlertQueue::shared());
+    window->show();
+
+    // tail -F attaches after a moment: repeat the first line until its tile exists.
+    QElapsedTimer waited;
+    waited.start();
+    TileModelPtr tile;
+    while (!tile && waited.elapsed() < 20000) {
+        append(log, "latency: 0\n");
+        QElapsedTimer spin;
+        spin.start();
+        while (!tile && spin.elapsed() < 200) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            tile = findTile(window->appModel(), QStringLiteral("latency"));
+        }
+    }
+    if (!tile) {
+        std::fprintf(stderr, "no tile appeared\n");
+        return 1;
+    }
+
+    std::vector<double> samples;
+    QElapsedTimer clock;
+    for (int i = 1; i <= lines; ++i) {
+        const QString expected = QString::number(i);
+        clock.start();
+        append(log, "latency: " + expected.toUtf8() + "\n");
+        while (tile->value() != expected && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        samples.push_back(double(clock.nsecsElapsed()) / 1e6);
+        // A short pause, so every line is its own read as when a program logs.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 5) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+    }
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) {
+        return samples[size_t(q * double(samples.size() - 1))];
+    };
+    std::printf("line to tile value, %d lines: median %.1f ms, p99 %.1f ms, max %.1f ms\n", lines,
+                at(0.5), at(0.99), samples.back());
+    window->close();
+    return 0;
+}

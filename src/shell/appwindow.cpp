@@ -1,0 +1,163 @@
+#include "shell/appwindow.h"
+
+#include "engine/appmodel.h"
+#include "engine/filestreaminputprovider.h"
+#include "engine/inputprovider.h"
+#include "engine/loginputconfiguration.h"
+#include "engine/systemloginputprovider.h"
+#include "shell/tileapp.h"
+#include "shell/tilegrid.h"
+#include "storage/alertqueue.h"
+#include "storage/preferencesmodel.h"
+#include "tiles/palette.h"
+#if __has_include("tiles/tileview.h")
+#include "tiles/tileview.h"
+#define QUORBEL_HAS_TILE_VIEW 1
+#else
+#include "tiles/tilecontentview.h"
+#endif
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+
+AppWindow::SourceFactory &sourceFactory() {
+    static AppWindow::SourceFactory factory;
+    return factory;
+}
+
+} // namespace
+
+AppWindow::AppWindow(LaunchArguments arguments, PreferencesModel *preferences,
+                     AlertQueue *alertQueue, QWidget *parent)
+    : QMainWindow(parent)
+    , m_arguments(std::move(arguments))
+    , m_preferences(preferences)
+    , m_alertQueue(alertQueue)
+    , m_appModel(new AppModel(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Tile: ") + m_arguments.processName);
+    setProperty(TileApp::processNameProperty, m_arguments.processName);
+
+    m_content = new QWidget(this);
+    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    setCentralWidget(m_content);
+    QPointer<AppModel> model(m_appModel);
+    PreferencesModel *store = preferences;
+    m_grid = new TileGrid(
+        [model, store](const TileModelPtr &tile, int row, QWidget *parent) -> QWidget * {
+#ifdef QUORBEL_HAS_TILE_VIEW
+            return model ? new TileView(tile, model.data(), store, row, parent) : nullptr;
+#else
+            // Until the tile frame exists: the tile's content view alone.
+            Q_UNUSED(store)
+            Q_UNUSED(row)
+            return model ? createTileContentView(tile.get(), parent) : nullptr;
+#endif
+        },
+        m_content);
+    // The grid sits one point left and two points up, as the tile frames expect.
+    m_grid->move(-1, -2);
+    connect(m_grid, &TileGrid::rebuilt, this, &AppWindow::relayout);
+    connect(m_appModel, &AppModel::tilesChanged, this,
+            [this] { m_grid->setRows(m_appModel->tiles()); });
+    connect(m_appModel, &AppModel::updateChanged, this,
+            [this] { m_grid->setRows(m_appModel->tiles()); });
+    connect(m_appModel, &AppModel::attentionRequested, this, [this] { QApplication::alert(this); });
+    relayout();
+}
+
+AppWindow::~AppWindow() {
+    release();
+}
+
+std::unique_ptr<InputProvider> AppWindow::makeSource(const LogInputConfiguration &configuration) {
+    if (const SourceFactory &factory = sourceFactory()) {
+        return factory(configuration);
+    }
+    if (configuration.appName.startsWith(QLatin1Char('/'))) {
+        return std::make_unique<FileStreamInputProvider>(configuration);
+    }
+    return std::make_unique<SystemLogInputProvider>(configuration);
+}
+
+void AppWindow::setSourceFactory(SourceFactory factory) {
+    sourceFactory() = std::move(factory);
+}
+
+void AppWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        appeared();
+    }
+}
+
+void AppWindow::appeared() {
+    m_appModel->setShouldUpdate(false);
+    configure();
+    m_appModel->setShouldUpdate(true);
+    m_appModel->startInput();
+    m_grid->setRows(m_appModel->tiles());
+}
+
+void AppWindow::configure() {
+    m_appModel->setProcessName(m_arguments.processName);
+    m_appModel->setPreferences(m_preferences);
+    m_appModel->setAlertQueue(m_alertQueue);
+    LogInputConfiguration configuration;
+    configuration.appName = m_arguments.processName;
+    if (const auto it = m_arguments.options.constFind(LaunchArguments::Option::subsystem);
+        it != m_arguments.options.cend()) {
+        configuration.subsystem = *it;
+    }
+    configuration.preferences = m_preferences.data();
+    m_appModel->setInputProvider(makeSource(configuration));
+    m_appModel->loadTiles();
+}
+
+QSize AppWindow::contentSize(const QSize &gridSize, int rows) {
+    // The grid formula leaves out the strip that a hidden title bar lays over the content;
+    // here the title bar is outside the window's content, so the strip is added back and the
+    // bottom row shows whole.
+    return {gridSize.width(), rows > 0 ? gridSize.height() + titleBarStrip : 0};
+}
+
+void AppWindow::relayout() {
+    const QSize size = contentSize(m_grid->gridSize(), int(m_grid->rowUnits().size()));
+    m_content->setFixedSize(size);
+    // The menu bar, when the menus put one on the window, sits above the grid.
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    setFixedSize(std::max(size.width(), 1), std::max(size.height(), 1) + menuHeight);
+    update();
+}
+
+void AppWindow::paintEvent(QPaintEvent *event) {
+    Q_UNUSED(event)
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, Palette::tilePink());
+    gradient.setColorAt(1, Palette::tilePurple());
+    painter.fillRect(rect(), gradient);
+}
+
+void AppWindow::closeEvent(QCloseEvent *event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) {
+        release();
+    }
+}
+
+void AppWindow::release() {
+    // The model goes with its window: a closed window's source would otherwise keep running
+    // and its saves would overwrite the layout of a new window for the same name.
+    if (m_appModel) {
+        m_grid->setRows({});
+        m_appModel->shutdown();
+        delete m_appModel;
+        m_appModel = nullptr;
+    }
+}

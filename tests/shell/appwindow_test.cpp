@@ -1,0 +1,225 @@
+#include "engine/appmodel.h"
+#include "engine/autocapturegroup.h"
+#include "engine/inputprovider.h"
+#include "engine/loginputconfiguration.h"
+#include "engine/tilerow.h"
+#include "engine/tiletype.h"
+#include "platform/mainqueue.h"
+#include "platform/notifications.h"
+#include "shell/appwindow.h"
+#include "shell/openprocessnames.h"
+#include "shell/tileapp.h"
+#include "shell/tilegrid.h"
+#include "storage/alertqueue.h"
+#include "storage/arguments.h"
+#include "storage/preferencesmodel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+/// A log source the test drives by hand.
+class FakeSource final : public InputProvider {
+public:
+    explicit FakeSource(LogInputConfiguration configuration, QList<FakeSource *> *made)
+        : m_configuration(std::move(configuration))
+        , m_made(made) {
+        m_made->append(this);
+    }
+    ~FakeSource() override { m_made->removeAll(this); }
+
+    void run() override { m_running = true; }
+    void stop() override { m_running = false; }
+    bool isRunning() const override { return m_running; }
+    const OutputHandler &handleOutput() const override { return m_output; }
+    void setHandleOutput(OutputHandler handler) override { m_output = std::move(handler); }
+    const ErrorHandler &handleError() const override { return m_error; }
+    void setHandleError(ErrorHandler handler) override { m_error = std::move(handler); }
+    const TerminationHandler &handleTermination() const override { return m_termination; }
+    void setHandleTermination(TerminationHandler handler) override {
+        m_termination = std::move(handler);
+    }
+    const ConnectedHandler &handleConnected() const override { return m_connected; }
+    void setHandleConnected(ConnectedHandler handler) override { m_connected = std::move(handler); }
+
+    void deliver(const QString &text) {
+        if (m_output) {
+            m_output(text);
+        }
+    }
+
+    LogInputConfiguration m_configuration;
+
+private:
+    QList<FakeSource *> *m_made;
+    bool m_running = false;
+    OutputHandler m_output;
+    ErrorHandler m_error;
+    TerminationHandler m_termination;
+    ConnectedHandler m_connected;
+};
+
+} // namespace
+
+class AppWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // A data folder of its own, so no saved layout of an earlier run is restored.
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        m_preferences =
+            std::make_unique<PreferencesModel>(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+        AppWindow::setSourceFactory([this](const LogInputConfiguration &configuration) {
+            return std::make_unique<FakeSource>(configuration, &m_sources);
+        });
+    }
+
+    void cleanupTestCase() {
+        AppWindow::setSourceFactory({});
+        m_preferences.reset();
+    }
+
+    void sourceFollowsTheName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("subsystem");
+        QTest::newRow("file path") << "/var/log/a.log"
+                                   << "";
+        QTest::newRow("process with subsystem") << "My App"
+                                                << "net.example";
+        QTest::newRow("slash later is a process") << "a/b"
+                                                  << "";
+    }
+
+    void sourceFollowsTheName() {
+        QFETCH(QString, name);
+        QFETCH(QString, subsystem);
+        LaunchArguments arguments{name, {}};
+        if (!subsystem.isEmpty()) {
+            arguments.options.insert(LaunchArguments::Option::subsystem, subsystem);
+        }
+        AppWindow::setSourceFactory({});
+        auto real = AppWindow::makeSource(LogInputConfiguration{name, {}, {}});
+        QVERIFY(real);
+        AppWindow::setSourceFactory([this](const LogInputConfiguration &configuration) {
+            return std::make_unique<FakeSource>(configuration, &m_sources);
+        });
+        auto *window = new AppWindow(arguments, m_preferences.get(), &AlertQueue::shared());
+        window->show();
+        QTRY_COMPARE(m_sources.size(), 1);
+        QCOMPARE(m_sources.constFirst()->m_configuration.appName, name);
+        QCOMPARE(m_sources.constFirst()->m_configuration.subsystem.value_or(QString()), subsystem);
+        QVERIFY(m_sources.constFirst()->isRunning());
+        QCOMPARE(window->appModel()->processName(), name);
+        window->close();
+        // Closing releases the model and with it the source.
+        QTRY_COMPARE(m_sources.size(), 0);
+    }
+
+    void linesBecomeTilesAndTheWindowFollows() {
+        auto *window = new AppWindow(LaunchArguments{"/tmp/grid.log", {}}, m_preferences.get(),
+                                     &AlertQueue::shared());
+        window->show();
+        QTRY_COMPARE(m_sources.size(), 1);
+        const QSize oneTile = window->grid()->gridSize();
+        m_sources.constFirst()->deliver("cpu: 42");
+        m_sources.constFirst()->deliver("mem: 75%");
+        QTRY_VERIFY(window->grid()->gridSize().width() > oneTile.width());
+        QTRY_COMPARE(window->centralWidget()->size(),
+                     window->grid()->gridSize() + QSize(0, AppWindow::titleBarStrip));
+        window->close();
+        QTRY_COMPARE(m_sources.size(), 0);
+    }
+
+    void reopeningANameResetsItsTiles() {
+        auto *window = new AppWindow(LaunchArguments{"Reset Me", {}}, m_preferences.get(),
+                                     &AlertQueue::shared());
+        window->show();
+        QTRY_COMPARE(m_sources.size(), 1);
+        m_sources.constFirst()->deliver("depth: 7");
+        TileModelPtr tile;
+        QTRY_VERIFY([&] {
+            for (const TileModelPtr &candidate : window->appModel()->allTiles()) {
+                if (candidate->value() == "7") {
+                    tile = candidate;
+                }
+            }
+            return bool(tile);
+        }());
+        // The model listens for reopen requests a moment after it is made.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                Notifications::shared().postOpenProcessName("Reset Me");
+                MainQueue::runPending();
+                return tile->value().isEmpty();
+            }(),
+            10000);
+        m_sources.constFirst()->deliver("depth: 8");
+        QTRY_COMPARE(tile->value(), "8");
+        Notifications::shared().postOpenProcessName("Other");
+        MainQueue::runPending();
+        QCOMPARE(tile->value(), "8");
+        window->close();
+        QTRY_COMPARE(m_sources.size(), 0);
+    }
+
+    // Follows a real file with the real source and saves a picture of the window; run it under
+    // Xvfb with QUORBEL_SCREENSHOT_DIR set (see the closing note of the shell work).
+    void screenshotOfARealFile() {
+        const QString dir = qEnvironmentVariable("QUORBEL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) {
+            QSKIP("QUORBEL_SCREENSHOT_DIR not set");
+        }
+        AppWindow::setSourceFactory({});
+        QTemporaryDir logDir;
+        const QString path = logDir.filePath("screenshot.log");
+        QFile(path).open(QIODevice::WriteOnly);
+        auto *window =
+            new AppWindow(LaunchArguments{path, {}}, m_preferences.get(), &AlertQueue::shared());
+        window->show();
+        const auto append = [&](const QByteArray &lines) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(lines);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                append("requests: 1200\nprogress: 75%\nenabled: true\nload: 3\n");
+                return window->appModel()->allTiles().size() >= 5;
+            }(),
+            20000);
+        for (const TileModelPtr &tile : window->appModel()->allTiles()) {
+            if (tile->autoCaptureHeadline().value_or(QString()) == "load") {
+                tile->setTileType(TileType::chart);
+            }
+        }
+        for (int i = 0; i < 12; ++i) {
+            append("load: " + QByteArray::number(3 + (i * 7) % 11) +
+                   "\nrequests: " + QByteArray::number(1200 + i * 37) + "\n");
+            QTest::qWait(60);
+        }
+        QTest::qWait(600);
+        QVERIFY(window->grab().save(QDir(dir).filePath("tile-window.png")));
+        window->close();
+        AppWindow::setSourceFactory([this](const LogInputConfiguration &configuration) {
+            return std::make_unique<FakeSource>(configuration, &m_sources);
+        });
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<PreferencesModel> m_preferences;
+    QList<FakeSource *> m_sources;
+};
+
+QTEST_MAIN(AppWindowTest)
+#include "appwindow_test.moc"
