@@ -25,6 +25,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <ctime>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -74,13 +77,31 @@ bool writeLines(const QString &path, int count) {
     return true;
 }
 
+// Wall time, and the CPU time of the one thread that does the window's work (the GUI thread;
+// for grep, the child), so a busy machine shows in the first figure but hardly in the second.
 struct Result {
     double seconds = 0;
+    double cpuSeconds = 0;
     qint64 tiles = 0;
 };
 
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 Result replay(const QString &path, PreferencesModel &preferences, AlertQueue &alerts,
-              const QStringList &patterns) {
+              const QStringList &patterns, int linesPerItem = 1) {
     AppModel model;
     model.setShouldUpdate(false);
     model.setProcessName(QStringLiteral("bench"));
@@ -90,6 +111,7 @@ Result replay(const QString &path, PreferencesModel &preferences, AlertQueue &al
     ReplayInputProvider *source = provider.get();
     bool finished = false;
     source->setFinished([&] { finished = true; });
+    source->setLinesPerItem(linesPerItem);
     model.setInputProvider(std::move(provider));
     if (!patterns.isEmpty()) {
         auto *row = new TileRow(0);
@@ -106,15 +128,17 @@ Result replay(const QString &path, PreferencesModel &preferences, AlertQueue &al
 
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuSeconds();
     model.startInput();
     QEventLoop loop;
     while (!finished) {
-        loop.processEvents(QEventLoop::AllEvents);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     // The values captured from the last lines are still queued; they are part of the work.
     MainQueue::runPending();
     Result result;
     result.seconds = double(timer.nsecsElapsed()) / 1e9;
+    result.cpuSeconds = threadCpuSeconds() - cpuStart;
     result.tiles = model.allTiles().size();
     model.shutdown();
     return result;
@@ -122,10 +146,10 @@ Result replay(const QString &path, PreferencesModel &preferences, AlertQueue &al
 
 // The controller alone: the same texts handed straight to AppModel::process, without the
 // source's thread and main-queue items (their captured values still go through the queue).
-double direct(const QString &path, PreferencesModel &preferences, const QStringList &patterns) {
+Result direct(const QString &path, PreferencesModel &preferences, const QStringList &patterns) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return 0;
+        return {};
     }
     QStringList texts;
     while (!file.atEnd()) {
@@ -147,15 +171,15 @@ double direct(const QString &path, PreferencesModel &preferences, const QStringL
     model.setShouldUpdate(true);
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuSeconds();
     for (const QString &text : std::as_const(texts)) {
         model.process(text);
     }
     MainQueue::runPending();
-    return double(timer.nsecsElapsed()) / 1e9;
+    return {double(timer.nsecsElapsed()) / 1e9, threadCpuSeconds() - cpuStart, 8};
 }
 
-double grepSeconds(const QString &path, const QStringList &patterns, bool ignoreCase,
-                   qint64 *count) {
+Result grep(const QString &path, const QStringList &patterns, bool ignoreCase, qint64 *count) {
     QStringList arguments{QStringLiteral("-cE")};
     if (ignoreCase) {
         arguments << QStringLiteral("-i");
@@ -166,19 +190,22 @@ double grepSeconds(const QString &path, const QStringList &patterns, bool ignore
                   << pattern.replace(QStringLiteral("\\:"), QStringLiteral(":"));
     }
     arguments << path;
-    QProcess grep;
+    QProcess process;
     QElapsedTimer timer;
     timer.start();
-    grep.start(QStringLiteral("grep"), arguments);
-    grep.waitForFinished(-1);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    *count = grep.readAllStandardOutput().trimmed().toLongLong();
-    return seconds;
+    const double cpuStart = childrenCpuSeconds();
+    process.start(QStringLiteral("grep"), arguments);
+    process.waitForFinished(-1);
+    Result result;
+    result.seconds = double(timer.nsecsElapsed()) / 1e9;
+    result.cpuSeconds = childrenCpuSeconds() - cpuStart;
+    *count = process.readAllStandardOutput().trimmed().toLongLong();
+    return result;
 }
 
-void report(const char *name, qint64 lines, double seconds, const char *extra) {
-    std::printf("%-34s %10.0f lines/s  (%.3f s)%s\n", name, double(lines) / seconds, seconds,
-                extra);
+void report(const char *name, qint64 lines, const Result &result, const QString &extra = {}) {
+    std::printf("%-34s %9.0f %9.0f  %s\n", name, double(lines) / result.seconds,
+                double(lines) / result.cpuSeconds, qPrintable(extra));
 }
 
 } // namespace
@@ -203,7 +230,9 @@ int main(int argc, char **argv) {
     general.showDefaultTile = false;
     preferences.setGeneral(general);
 
-    std::printf("%d lines, %lld bytes\n", lines, qlonglong(QFile(path).size()));
+    std::printf("%d lines, %lld bytes; lines per second by wall clock, and per second of CPU of "
+                "the working thread\n%-34s %9s %9s\n",
+                lines, qlonglong(QFile(path).size()), "", "wall", "cpu");
 
     // Eight tiles, automatic tiles switched off for the app.
     AppSettings settings(QStringLiteral("bench"));
@@ -211,23 +240,24 @@ int main(int argc, char **argv) {
     preferences.setApps({settings});
     qint64 matched = 0;
     if (only.isEmpty() || only == "eight") {
-        const Result eight = replay(path, preferences, alerts, tilePatterns);
-        report("AppModel, eight tiles", lines, eight.seconds, "");
+        report("eight tiles, an item per line", lines,
+               replay(path, preferences, alerts, tilePatterns));
+        report("eight tiles, 256 lines per item", lines,
+               replay(path, preferences, alerts, tilePatterns, 256));
     }
     if (only.isEmpty() || only == "direct") {
-        report("AppModel::process alone, eight", lines, direct(path, preferences, tilePatterns),
-               "");
+        report("eight tiles, AppModel::process", lines, direct(path, preferences, tilePatterns));
+    }
+    if (only.isEmpty() || only == "empty") {
+        report("no tiles, an item per line", lines, replay(path, preferences, alerts, {}));
+        report("no tiles, 256 lines per item", lines, replay(path, preferences, alerts, {}, 256));
     }
     if (only.isEmpty()) {
-        const double grepEight = grepSeconds(path, tilePatterns, true, &matched);
-        report("grep -ciE, the eight patterns", lines, grepEight,
-               qPrintable(QStringLiteral("  %1 lines matched").arg(matched)));
+        const Result result = grep(path, tilePatterns, true, &matched);
+        report("grep -ciE, the eight patterns", lines, result,
+               QStringLiteral("%1 lines match").arg(matched));
     }
-    if (only == "empty") {
-        const Result none = replay(path, preferences, alerts, {});
-        report("AppModel, no tiles (delivery alone)", lines, none.seconds, "");
-    }
-    if (only == "eight" || only == "direct" || only == "empty") {
+    if (!only.isEmpty() && only != "auto") {
         return 0;
     }
 
@@ -241,14 +271,17 @@ int main(int argc, char **argv) {
     }
     preferences.setAutoCapture(groups);
     const Result automatic = replay(path, preferences, alerts, {});
-    report("AppModel, auto-capture groups", lines, automatic.seconds,
-           qPrintable(QStringLiteral("  %1 tiles made").arg(automatic.tiles)));
+    report("groups, an item per line", lines, automatic,
+           QStringLiteral("%1 tiles made").arg(automatic.tiles));
+    const Result automaticBatched = replay(path, preferences, alerts, {}, 256);
+    report("groups, 256 lines per item", lines, automaticBatched,
+           QStringLiteral("%1 tiles made").arg(automaticBatched.tiles));
     if (!only.isEmpty()) {
         return 0;
     }
     groupPatterns << AutoCaptureGroup::signpost().regex;
-    const double grepGroups = grepSeconds(path, groupPatterns, false, &matched);
-    report("grep -cE, the group patterns", lines, grepGroups,
-           qPrintable(QStringLiteral("  %1 lines matched").arg(matched)));
+    const Result groupsGrep = grep(path, groupPatterns, false, &matched);
+    report("grep -cE, the group patterns", lines, groupsGrep,
+           QStringLiteral("%1 lines match").arg(matched));
     return 0;
 }

@@ -18,6 +18,8 @@
 #include "storage/preferencestab.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <QStringEncoder>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -151,9 +153,18 @@ void AppModel::process(const QString &text) {
         handleSystemMessage(QStringView(text).mid(systemPrefix.size()));
         return;
     }
-    // One conversion per text; every tile matches the same UTF-8 bytes.
-    const QByteArray utf8 = text.toUtf8();
-    const std::string_view subject(utf8.constData(), std::size_t(utf8.size()));
+    // One conversion per text into a buffer kept between texts; every tile matches the same
+    // UTF-8 bytes. A nested call (should an announcement feed another text) gets its own.
+    std::string nested;
+    std::string &buffer = m_processing ? nested : m_utf8;
+    const QScopedValueRollback processing(m_processing, true);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    const auto needed = std::size_t(encoder.requiredSpace(text.size()));
+    if (buffer.size() < needed) {
+        buffer.resize(needed);
+    }
+    const char *end = encoder.appendToBuffer(buffer.data(), text);
+    const std::string_view subject(buffer.data(), std::size_t(end - buffer.data()));
     bool matched = false;
     // Copies of the lists (shared, so cheap) keep the walk safe should a tile's announcement
     // change the grid.

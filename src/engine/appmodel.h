@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 class AlertQueue;
@@ -174,6 +175,8 @@ private:
     Throttle m_updateThrottle;
     bool m_shouldUpdate = true;
     std::unordered_map<QString, Regex> m_regexCache;
+    std::string m_utf8;
+    bool m_processing = false;
     QTimer m_restartTimer;
     // The tiles the last removal took out, kept alive until the next one: a view may still be
     // handling the click that removed its tile.

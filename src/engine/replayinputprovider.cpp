@@ -30,8 +30,8 @@ struct ReplayInputProvider::State {
 
     // Wakes a waiting reader only once half the backlog is gone, so a fast reader costs the GUI
     // thread one wake-up per many lines, not one per line.
-    void delivered() {
-        if (--inFlight > maximumInFlight / 2) {
+    void delivered(int lines) {
+        if ((inFlight -= lines) > maximumInFlight / 2) {
             return;
         }
         std::lock_guard lock(mutex);
@@ -95,11 +95,29 @@ void ReplayInputProvider::run() {
     }
     m_state->maximumInFlight = std::max(1, m_maximumInFlight);
     m_reader = std::thread([state = m_state, path = m_path.toLocal8Bit(), generation,
-                            endStatus = m_endStatus] {
+                            endStatus = m_endStatus, linesPerItem = std::max(1, m_linesPerItem)] {
         if (std::FILE *file = std::fopen(path.constData(), "rb")) {
             char *buffer = nullptr;
             std::size_t capacity = 0;
             ssize_t length = 0;
+            QStringList batch;
+            const auto flush = [&] {
+                if (batch.isEmpty()) {
+                    return;
+                }
+                state->waitForRoom();
+                state->inFlight += int(batch.size());
+                MainQueue::post([state, generation, lines = std::exchange(batch, {})] {
+                    state->delivered(int(lines.size()));
+                    for (const QString &text : lines) {
+                        if (!state->alive || state->generation != generation || !state->running ||
+                            !state->output) {
+                            return;
+                        }
+                        state->output(text);
+                    }
+                });
+            };
             while (!state->cancel && (length = ::getline(&buffer, &capacity, file)) >= 0) {
                 while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r')) {
                     --length;
@@ -107,17 +125,25 @@ void ReplayInputProvider::run() {
                 if (length == 0) {
                     continue;
                 }
-                state->waitForRoom();
-                ++state->inFlight;
-                MainQueue::post(
-                    [state, generation, text = QString::fromUtf8(buffer, qsizetype(length))] {
-                        state->delivered();
-                        if (state->alive && state->generation == generation && state->running &&
-                            state->output) {
-                            state->output(text);
-                        }
-                    });
+                if (linesPerItem == 1) {
+                    state->waitForRoom();
+                    ++state->inFlight;
+                    MainQueue::post(
+                        [state, generation, text = QString::fromUtf8(buffer, qsizetype(length))] {
+                            state->delivered(1);
+                            if (state->alive && state->generation == generation && state->running &&
+                                state->output) {
+                                state->output(text);
+                            }
+                        });
+                    continue;
+                }
+                batch.append(QString::fromUtf8(buffer, qsizetype(length)));
+                if (batch.size() >= linesPerItem) {
+                    flush();
+                }
             }
+            flush();
             std::free(buffer);
             std::fclose(file);
         }

@@ -27,6 +27,9 @@ public:
     /// The reader waits while this many lines are posted but not yet delivered, so a replay of
     /// a large file does not queue all of it at once.
     void setMaximumInFlight(int lines) { m_maximumInFlight = lines; }
+    /// Lines per main-queue item: 1 (the default) posts each line on its own, as the log
+    /// sources do; more hands a run of lines over in one item, in the same order.
+    void setLinesPerItem(int lines) { m_linesPerItem = lines; }
     /// Called on the GUI thread once the last line of a run has been delivered.
     void setFinished(std::function<void()> finished);
 
@@ -55,6 +58,7 @@ private:
     std::optional<qint32> m_endStatus;
     std::chrono::milliseconds m_connectedDelay{1000};
     int m_maximumInFlight = 1 << 16;
+    int m_linesPerItem = 1;
     int m_runCount = 0;
     int m_stopCount = 0;
     std::shared_ptr<State> m_state;
