@@ -1,18 +1,26 @@
 // The whole road of a journal record: a real journald, `systemd-cat` / `logger --journald`,
-// the `log` stand-in, the system-log source. Needs root (it may start journald itself);
-// without it the test says so and is skipped.
+// the `log` stand-in, the system-log source, a window controller's tiles. Needs root (it may start
+// journald itself); without it the test says so and is skipped.
+#include "engine/appmodel.h"
+#include "engine/autocapturegroup.h"
 #include "engine/systemloginputprovider.h"
+#include "engine/windowfilewriter.h"
 
 #include "helpers/sourcerecorder.h"
+#include "platform/mainqueue.h"
+#include "storage/alertqueue.h"
+#include "storage/preferencesmodel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -49,6 +57,15 @@ bool feed(const QString &program, const QStringList &arguments, const QByteArray
     process.write(input);
     process.closeWriteChannel();
     return process.waitForFinished(10000) && process.exitCode() == 0;
+}
+
+/// The heading of every automatic tile and its value.
+QMap<QString, QString> tileValues(const AppModel &model) {
+    QMap<QString, QString> values;
+    for (const auto &tile : model.allTiles()) {
+        values.insert(tile->autoCaptureHeadline().value_or(QStringLiteral("-")), tile->value());
+    }
+    return values;
 }
 
 } // namespace
@@ -135,37 +152,63 @@ private slots:
         }
     }
 
-    void recordsReachTheSourceThroughTheLogTool() {
+    void recordsReachTheTilesOfAWindow() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+        AlertQueue alerts;
+        PreferencesModel preferences(AutoCaptureGroup::builtIn(), &alerts);
+        for (const auto &group : AutoCaptureGroup::builtIn()) {
+            preferences.setAutoCaptureEnabled(group.id, true);
+        }
+        GeneralPreferences general = preferences.general();
+        general.showDefaultTile = false;
+        preferences.setGeneral(general);
+
+        auto model = std::make_unique<AppModel>();
+        model->setShouldUpdate(false);
+        model->setProcessName(m_name);
+        model->setPreferences(&preferences);
+        model->setAlertQueue(&alerts);
         LogInputConfiguration config;
         config.appName = m_name;
-        SystemLogInputProvider source(config);
-        SourceRecorder recorder;
-        recorder.attach(source);
-        source.run();
-        QVERIFY2(waitUntilStreaming(recorder), "the log tool never delivered a probe");
+        config.preferences = &preferences;
+        model->setInputProvider(std::make_unique<SystemLogInputProvider>(config));
+        model->loadTiles();
+        model->setShouldUpdate(true);
+        model->startInput();
 
-        recorder.outputs.clear();
+        // `log` follows new entries only: probe until one makes its tile.
+        QElapsedTimer waited;
+        waited.start();
+        bool streaming = false;
+        for (int probe = 1; !streaming && waited.elapsed() < 60000; ++probe) {
+            QVERIFY(logLine("Probe: " + QByteArray::number(probe)));
+            streaming = QTest::qWaitFor([&] { return tileValues(*model).contains("Probe"); }, 500);
+        }
+        QVERIFY2(streaming, "no probe reached a tile through the log tool");
+
         QVERIFY(logLine("Temp: 42"));
         QVERIFY(logFields("MESSAGE=begin\nQUORBEL_SUBSYSTEM=org.quorbel.test\n"
                           "QUORBEL_SIGNPOST_NAME=load\nQUORBEL_SIGNPOST_TYPE=begin\n"));
         QVERIFY(logFields("MESSAGE=Subsystem: on\nQUORBEL_SUBSYSTEM=org.quorbel.test\n"));
-        QVERIFY(logFields("MESSAGE=hidden\nQUORBEL_SUBSYSTEM=com.apple.quorbel\n"));
-        QVERIFY(logLine("done"));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.outputs.contains("done"), 30000);
+        QVERIFY(logFields("MESSAGE=Hidden: 1\nQUORBEL_SUBSYSTEM=com.apple.quorbel\n"));
+        QVERIFY(logLine("Done: yes"));
+        QTRY_VERIFY_WITH_TIMEOUT(tileValues(*model).contains("Done"), 30000);
+        MainQueue::runPending();
 
-        recorder.outputs.removeAll("probe");
-        QCOMPARE(recorder.outputs.size(), 4);
-        QCOMPARE(recorder.outputs[0], "Temp: 42");
-        QVERIFY2(recorder.outputs[1].startsWith("signpostEvent:load:begin-") &&
-                     recorder.outputs[1].endsWith(".0"),
-                 qPrintable(recorder.outputs[1]));
-        QCOMPARE(recorder.outputs[2], "Subsystem: on");
-        QCOMPARE(recorder.outputs[3], "done");
-        QVERIFY(recorder.terminations.empty());
+        const QMap<QString, QString> values = tileValues(*model);
+        QCOMPARE(values.value("Temp"), "42");
+        QCOMPARE(values.value("Subsystem"), "on");
+        QVERIFY2(values.contains("load"), qPrintable(QStringList(values.keys()).join(", ")));
+        QVERIFY(!values.contains("Hidden"));
+        QVERIFY(model->inputProvider()->isRunning());
 
-        source.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(source.process().processId() == 0, 30000);
-        QVERIFY(recorder.terminations.empty());
+        model->shutdown();
+        WindowFileWriter::waitForDone();
+        model.reset();
+        MainQueue::runPending();
     }
 
     void aSubsystemRestrictsTheStream() {
