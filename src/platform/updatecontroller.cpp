@@ -104,7 +104,8 @@ UpdateController::Result UpdateController::parseFeed(const QByteArray &body,
     }
     Result result;
     result.version = version->toString();
-    if (*version > current) {
+    // "1.5.0.0" is the same release as "1.5.0"; trailing zeros must not announce an update.
+    if (version->normalized() > current.normalized()) {
         result.status = Status::UpdateAvailable;
         result.page = page;
     } else {

@@ -121,6 +121,9 @@ void UpdateControllerTest::feed_data() {
     QTest::newRow("same, shorter form")
         << FeedServer::ok(R"({"version":"1.5","url":"https://example.org/"})") << S::UpToDate
         << u"1.5"_qs << QString();
+    QTest::newRow("same, longer form")
+        << FeedServer::ok(R"({"version":"1.5.0.0","url":"https://example.org/"})") << S::UpToDate
+        << u"1.5.0.0"_qs << QString();
     QTest::newRow("older") << FeedServer::ok(R"({"version":"1.4.9","url":"https://example.org/"})")
                            << S::UpToDate << u"1.4.9"_qs << QString();
     QTest::newRow("malformed: not json")
