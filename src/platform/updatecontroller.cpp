@@ -1,5 +1,7 @@
 #include "platform/updatecontroller.h"
 
+#include "platform/settingtext.h"
+
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,7 +61,7 @@ void UpdateController::start() {
 }
 
 QUrl UpdateController::feedUrlFromSettings(const QSettings &settings) {
-    return QUrl(settings.value(feedUrlKey).toString().trimmed());
+    return QUrl(SettingText::read(settings, feedUrlKey));
 }
 
 bool UpdateController::isAllowedFeedUrl(const QUrl &url) {

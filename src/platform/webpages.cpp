@@ -1,5 +1,7 @@
 #include "platform/webpages.h"
 
+#include "platform/settingtext.h"
+
 #include <QSettings>
 
 QString WebPages::settingsKey(Page page) {
@@ -37,7 +39,7 @@ QString WebPages::defaultAddress(Page page) {
 }
 
 QString WebPages::address(Page page, const QSettings &settings) {
-    const QString value = settings.value(settingsKey(page)).toString().trimmed();
+    const QString value = SettingText::read(settings, settingsKey(page));
     return value.isEmpty() ? defaultAddress(page) : value;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/updatecontroller.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -260,6 +261,15 @@ void UpdateControllerTest::feedUrlSetting() {
     settings.setValue(u"updates/feedUrl"_qs, u" https://example.org/feed.json "_qs);
     QCOMPARE(UpdateController::feedUrlFromSettings(settings),
              QUrl(u"https://example.org/feed.json"_qs));
+
+    // A hand-written address with an unquoted comma reads back as a list; it stays one address.
+    QFile file(dir.filePath(u"hand.conf"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[updates]\nfeedUrl=https://example.org/feed?channels=stable,beta\n");
+    file.close();
+    const QSettings hand(file.fileName(), QSettings::IniFormat);
+    QCOMPARE(UpdateController::feedUrlFromSettings(hand),
+             QUrl(u"https://example.org/feed?channels=stable,beta"_qs));
 }
 
 QTEST_GUILESS_MAIN(UpdateControllerTest)

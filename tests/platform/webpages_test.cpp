@@ -1,5 +1,6 @@
 #include "platform/webpages.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@ class WebPagesTest : public QObject {
 
 private slots:
     void settingOverridesDefault();
+    void handWrittenAddressWithCommas();
     void url_data();
     void url();
 };
@@ -29,6 +31,19 @@ void WebPagesTest::settingOverridesDefault() {
     QCOMPARE(WebPages::address(Page::PrivacyNote, settings), u"https://example.org/p"_qs);
     QCOMPARE(WebPages::address(Page::SampleApp, settings),
              WebPages::defaultAddress(Page::SampleApp));
+}
+
+void WebPagesTest::handWrittenAddressWithCommas() {
+    // Written by hand without quotes, the settings file reads such a value as a list.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"quorbel.conf"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[pages]\ncommunitySupport=https://example.org/new?tags=support,linux\n");
+    file.close();
+    const QSettings settings(file.fileName(), QSettings::IniFormat);
+    const QString address = WebPages::address(Page::CommunitySupport, settings);
+    QCOMPARE(address, u"https://example.org/new?tags=support,linux"_qs);
+    QCOMPARE(WebPages::url(Page::CommunitySupport, address).toString(), address);
 }
 
 void WebPagesTest::url_data() {
