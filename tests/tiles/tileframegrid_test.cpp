@@ -3,6 +3,8 @@
 #include "engine/tilerow.h"
 #include "platform/mainqueue.h"
 #include "storage/preferencesmodel.h"
+#include "tiles/symbolbutton.h"
+#include "tiles/tiletitlebar.h"
 #include "tiles/tileview.h"
 
 #include <QApplication>
@@ -89,6 +91,15 @@ private slots:
         QVERIFY(picture.save(path));
         qInfo("grid picture: %s", qPrintable(path));
         QCOMPARE(picture.size(), QSize(600, 334) * picture.devicePixelRatio());
+
+        // The same window with the pointer on the activity tile's header: its settings button.
+        TileView *first = host.viewFor(activity.get());
+        QTest::mouseMove(&host, QPoint(300, 60));
+        QTest::mouseMove(first->headerRow());
+        QTRY_VERIFY(first->isSettingsButtonVisible());
+        QTRY_COMPARE(first->titleBar()->settingsButton()->symbolOpacity(), 1.0);
+        QVERIFY(host.grab().save(
+            QFileInfo(path).absoluteDir().filePath(QStringLiteral("tile-grid-hover.png"))));
     }
 };
 

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -56,6 +57,8 @@ struct Window {
         }
         app->setShouldUpdate(true);
         host = std::make_unique<TileGridHost>(app.get(), preferences.get());
+        // The pointer starts away from the window, so nothing shows up hovered.
+        QCursor::setPos(5000, 5000);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
         // A known pointer position inside the window, so the first move onto a widget enters it
@@ -183,6 +186,21 @@ private slots:
         QTest::mouseClick(window.view(a)->closeButton(), Qt::LeftButton);
         QVERIFY(!window.host->isVisible());
         QCOMPARE(window.ids(), (QList<QList<QUuid>>{{a->id()}}));
+    }
+
+    void theNextTileTakesTheWindowCloseLook() {
+        auto a = tile();
+        auto b = tile();
+        Window window({{a, b}});
+        TileView *second = window.view(b);
+        QCOMPARE(second->closeButton()->symbol(), QStringLiteral("xmark"));
+        window.app->removeTile(a.get());
+        QVERIFY(second->isFirstTile());
+        QCOMPARE(second->closeButton()->symbol(), QStringLiteral("circle"));
+        QCOMPARE(second->closeButton()->backdropOpacity(), 0.15);
+        QTest::mouseClick(second->closeButton(), Qt::LeftButton);
+        QVERIFY(!window.host->isVisible());
+        QCOMPARE(window.ids(), (QList<QList<QUuid>>{{b->id()}}));
     }
 
     void closingClosesTheTilesOwnWindow() {
