@@ -10,12 +10,7 @@
 #include "storage/alertqueue.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/palette.h"
-#if __has_include("tiles/tileview.h")
 #include "tiles/tileview.h"
-#define QUORBEL_HAS_TILE_VIEW 1
-#else
-#include "tiles/tilecontentview.h"
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,14 +44,7 @@ AppWindow::AppWindow(LaunchArguments arguments, PreferencesModel *preferences,
     PreferencesModel *store = preferences;
     m_grid = new TileGrid(
         [model, store](const TileModelPtr &tile, int row, QWidget *parent) -> QWidget * {
-#ifdef QUORBEL_HAS_TILE_VIEW
             return model ? new TileView(tile, model.data(), store, row, parent) : nullptr;
-#else
-            // Until the tile frame exists: the tile's content view alone.
-            Q_UNUSED(store)
-            Q_UNUSED(row)
-            return model ? createTileContentView(tile.get(), parent) : nullptr;
-#endif
         },
         m_content);
     // The grid sits one point left and two points up, as the tile frames expect.
@@ -71,7 +59,13 @@ AppWindow::AppWindow(LaunchArguments arguments, PreferencesModel *preferences,
 }
 
 AppWindow::~AppWindow() {
+    // The views go before the model they show.
+    disconnect(m_appModel, nullptr, this, nullptr);
+    delete m_grid;
+    m_grid = nullptr;
     release();
+    delete m_appModel;
+    m_appModel = nullptr;
 }
 
 std::unique_ptr<InputProvider> AppWindow::makeSource(const LogInputConfiguration &configuration) {
@@ -152,12 +146,10 @@ void AppWindow::closeEvent(QCloseEvent *event) {
 }
 
 void AppWindow::release() {
-    // The model goes with its window: a closed window's source would otherwise keep running
-    // and its saves would overwrite the layout of a new window for the same name.
+    // The model stops with its window: a closed window's source would otherwise keep running
+    // and its saves would overwrite the layout of a new window for the same name. The model
+    // itself is deleted with the window, once the click that closed it has returned.
     if (m_appModel) {
-        m_grid->setRows({});
         m_appModel->shutdown();
-        delete m_appModel;
-        m_appModel = nullptr;
     }
 }

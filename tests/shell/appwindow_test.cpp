@@ -13,10 +13,13 @@
 #include "storage/alertqueue.h"
 #include "storage/arguments.h"
 #include "storage/preferencesmodel.h"
+#include "tiles/symbolbutton.h"
+#include "tiles/tileview.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +141,24 @@ private slots:
                      window->grid()->gridSize() + QSize(0, AppWindow::titleBarStrip));
         window->close();
         QTRY_COMPARE(m_sources.size(), 0);
+    }
+
+    void firstTileClosesItsWindow() {
+        QPointer<AppWindow> window = new AppWindow(LaunchArguments{"Closer", {}},
+                                                   m_preferences.get(), &AlertQueue::shared());
+        window->show();
+        QTRY_COMPARE(m_sources.size(), 1);
+        QTRY_VERIFY(!window->findChildren<TileView *>().isEmpty());
+        TileView *first = nullptr;
+        for (TileView *view : window->findChildren<TileView *>()) {
+            if (view->isFirstTile()) {
+                first = view;
+            }
+        }
+        QVERIFY(first);
+        first->closeButton()->click();
+        QTRY_VERIFY(!window);
+        QCOMPARE(m_sources.size(), 0);
     }
 
     void reopeningANameResetsItsTiles() {
