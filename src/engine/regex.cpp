@@ -13,15 +13,26 @@ struct Regex::Code {
 namespace {
 
 // Match data is per thread: matching is hot (every tile, every line) and the code object is
-// shared between threads.
+// shared between threads. The JIT's default 32 KiB stack gives up after about a thousand
+// repetitions of a group (a long quoted value), so each thread gets a larger one.
 struct MatchData {
     pcre2_match_data *data = pcre2_match_data_create(64, nullptr);
-    ~MatchData() { pcre2_match_data_free(data); }
+    pcre2_jit_stack *jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+    pcre2_match_context *context = [this] {
+        pcre2_match_context *c = pcre2_match_context_create(nullptr);
+        pcre2_jit_stack_assign(c, nullptr, jitStack);
+        return c;
+    }();
+    ~MatchData() {
+        pcre2_match_context_free(context);
+        pcre2_jit_stack_free(jitStack);
+        pcre2_match_data_free(data);
+    }
 };
 
-pcre2_match_data *threadMatchData() {
+MatchData &threadMatchData() {
     thread_local MatchData md;
-    return md.data;
+    return md;
 }
 
 } // namespace
@@ -84,11 +95,17 @@ std::optional<Regex::Match> Regex::match(std::string_view subject, std::size_t o
     if (!m_code || offset > subject.size()) {
         return std::nullopt;
     }
-    pcre2_match_data *md = threadMatchData();
+    MatchData &thread = threadMatchData();
+    pcre2_match_data *md = thread.data;
     const auto *data = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    const int rc = m_code->jit
-                       ? pcre2_jit_match(m_code->code, data, subject.size(), offset, 0, md, nullptr)
-                       : pcre2_match(m_code->code, data, subject.size(), offset, 0, md, nullptr);
+    int rc = m_code->jit ? pcre2_jit_match(m_code->code, data, subject.size(), offset, 0, md,
+                                           thread.context)
+                         : pcre2_match(m_code->code, data, subject.size(), offset, 0, md, nullptr);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+        // Longer still: the interpreter keeps its backtracking on the heap. A line that
+        // matches must not be reported as one that does not.
+        rc = pcre2_match(m_code->code, data, subject.size(), offset, PCRE2_NO_JIT, md, nullptr);
+    }
     if (rc < 0) {
         return std::nullopt;
     }

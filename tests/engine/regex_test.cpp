@@ -38,6 +38,42 @@ private slots:
         QCOMPARE(value.value_or(u"<none>"_s), expected);
     }
 
+    // A repeated group backtracks once per repetition; a long value must still match, as it
+    // does on a short line.
+    void longRepetitionsStillMatch_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        const QString quoted = u"\"value\":\"((?:[^\"\\\\]|\\\\.)*)\""_s;
+        QTest::newRow("quoted value, 2 000 characters")
+            << quoted << QByteArray(R"({"value":")") << QByteArray("ab").repeated(1000)
+            << QByteArray(R"("})");
+        QTest::newRow("quoted value, 200 000 characters")
+            << quoted << QByteArray(R"({"value":")") << QByteArray("ab").repeated(100000)
+            << QByteArray(R"("})");
+        QTest::newRow("grouped digits, 4 000 characters")
+            << u"total=((?:\\d|,)+)"_s << QByteArray("total=") << QByteArray("1,").repeated(2000)
+            << QByteArray(" end");
+        QTest::newRow("words and blanks, 48 000 characters")
+            << u"^((?:\\w+|\\s)+)!$"_s << QByteArray() << QByteArray("ab ").repeated(16000)
+            << QByteArray("!");
+    }
+
+    void longRepetitionsStillMatch() {
+        QFETCH(QString, pattern);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, after);
+        const auto re = Regex::compile(pattern);
+        QVERIFY2(re.isValid(), qPrintable(re.errorString()));
+        const QByteArray line = before + value + after;
+        const auto captured = re.firstCapture(std::string_view(line.constData(), line.size()));
+        QVERIFY(captured);
+        QCOMPARE(captured->toUtf8(), value);
+    }
+
     void invalidPatternIsAValue() {
         const auto re = Regex::compile(u"(unclosed"_s);
         QVERIFY(!re.isValid());
