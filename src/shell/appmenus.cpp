@@ -6,6 +6,7 @@
 #include "shell/recentitemview.h"
 #include "shell/recentlist.h"
 #include "storage/localizable.h"
+#include "tiles/symbolimage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +122,12 @@ QMenu *AppMenus::buildApplicationMenu(QMenuBar *bar) {
 QMenu *AppMenus::buildFileMenu(QMenuBar *bar) {
     QMenu *menu = bar->addMenu(text(u"File"));
     menu->setObjectName(u"File"_qs);
-    const QIcon plus(u":/icons/plus.svg"_qs);
+    // Drawn in the menu's own text colour, so that the symbol stays visible on a dark menu.
+    QIcon plus;
+    for (qreal ratio : {1.0, 2.0}) {
+        plus.addPixmap(SymbolImage::pixmap(u"plus"_qs, 16,
+                                           menu->palette().color(QPalette::WindowText), ratio));
+    }
     addItem(menu, u"AddApp"_qs, QKeySequence(Qt::CTRL | Qt::Key_N), this, [this] {
         addApp();
     })->setIcon(plus);

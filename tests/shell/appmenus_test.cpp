@@ -5,6 +5,7 @@
 #include "storage/localizable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -132,6 +133,7 @@ private slots:
     void addFile();
     void windowListShowsOpenWindows();
     void badPageAddressOpensNothing();
+    void addSymbolsFollowTheMenuTextColour();
 };
 
 void AppMenusTest::menuBarHoldsTheFourMenus() {
@@ -421,6 +423,36 @@ void AppMenusTest::badPageAddressOpensNothing() {
     AppMenus menus(hooks);
     menus.openPage(WebPages::Page::SampleApp);
     QVERIFY(recorder.calls.isEmpty());
+}
+
+void AppMenusTest::addSymbolsFollowTheMenuTextColour() {
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    QApplication::setPalette(dark);
+    Recorder recorder;
+    AppMenus menus(recorder.hooks());
+    QMenuBar bar;
+    menus.install(&bar);
+    QApplication::setPalette(saved);
+    QMenu *file = menuNamed(&bar, u"File"_qs);
+    for (const QString &key : {u"AddApp"_qs, u"AddFile"_qs}) {
+        const QImage symbol = item(file, key)->icon().pixmap(16).toImage();
+        QVERIFY(!symbol.isNull());
+        // The most opaque pixel of the plus carries the colour it is drawn in.
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < symbol.height(); ++y) {
+            for (int x = 0; x < symbol.width(); ++x) {
+                const QColor pixel = symbol.pixelColor(x, y);
+                if (pixel.alpha() > strongest.alpha()) {
+                    strongest = pixel;
+                }
+            }
+        }
+        QVERIFY2(strongest.alpha() > 128, qPrintable(key));
+        QVERIFY2(strongest.lightness() > 200, qPrintable(key));
+    }
 }
 
 QTEST_MAIN(AppMenusTest)
