@@ -4,6 +4,7 @@
 #include "tiles/symbolimage.h"
 
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 
@@ -22,7 +23,7 @@ RecentItemView::RecentItemView(const QString &name, bool isRunning, int vertical
     , m_showIcon(showIcon)
     , m_action(std::move(action)) {
     setText(name);
-    setToolTip(name);
+    setToolTip(toolTipText(name));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -44,6 +45,14 @@ QIcon RecentItemView::symbolIcon(const QString &name) {
         icon.addPixmap(SymbolImage::pixmap(symbolName(name), 16, QColor(Qt::gray), ratio));
     }
     return icon;
+}
+
+QString RecentItemView::toolTipText(const QString &name) {
+    // A tooltip that looks like mark-up is rendered as such; a path may hold "<" or "&".
+    if (!Qt::mightBeRichText(name)) {
+        return name;
+    }
+    return u"<p style='white-space:pre'>"_qs + name.toHtmlEscaped() + u"</p>"_qs;
 }
 
 QSize RecentItemView::sizeHint() const {

@@ -29,6 +29,8 @@ public:
     static QString symbolName(const QString &name);
     /// That symbol drawn in gray, for menus and rows.
     static QIcon symbolIcon(const QString &name);
+    /// The tooltip that shows `name` verbatim, also when it looks like mark-up.
+    static QString toolTipText(const QString &name);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -31,7 +31,7 @@ void RecentList::rebuild() {
         label.replace(u'&', u"&&"_qs);
         QAction *item = m_menu->addAction(RecentItemView::symbolIcon(name), label);
         item->setData(name);
-        item->setToolTip(name);
+        item->setToolTip(RecentItemView::toolTipText(name));
         connect(item, &QAction::triggered, this, [this, name] {
             if (m_hooks.openRecent) {
                 m_hooks.openRecent(name);

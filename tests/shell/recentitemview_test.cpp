@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QTest>
+#include <QTextDocument>
 
 class RecentItemViewTest : public QObject {
     Q_OBJECT
@@ -11,6 +12,8 @@ private slots:
     void symbol();
     void clickRunsTheActionWithTheName();
     void hoverAndLongNames();
+    void toolTipShowsTheNameVerbatim_data();
+    void toolTipShowsTheNameVerbatim();
 };
 
 void RecentItemViewTest::symbol_data() {
@@ -54,6 +57,28 @@ void RecentItemViewTest::hoverAndLongNames() {
     QCOMPARE(row.sizeHint().height(), row.fontMetrics().height() + 4);
     QCOMPARE(row.toolTip(), longName);
     QVERIFY(!row.grab().isNull());
+}
+
+void RecentItemViewTest::toolTipShowsTheNameVerbatim_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << u"myapp"_qs;
+    QTest::newRow("path with a tag") << u"/tmp/<b>not bold</b>.log"_qs;
+    QTest::newRow("path with an image tag") << u"/tmp/<img src=\"x.png\">  two  spaces"_qs;
+    QTest::newRow("ampersand") << u"/tmp/a&amp;b.log"_qs;
+}
+
+void RecentItemViewTest::toolTipShowsTheNameVerbatim() {
+    QFETCH(QString, name);
+    RecentItemView row(name, true, 4, true, {});
+    const QString tip = row.toolTip();
+    // The tooltip shows exactly what a rich-text tooltip renders.
+    QString shown = tip;
+    if (Qt::mightBeRichText(tip)) {
+        QTextDocument document;
+        document.setHtml(tip);
+        shown = document.toPlainText();
+    }
+    QCOMPARE(shown, name);
 }
 
 QTEST_MAIN(RecentItemViewTest)
