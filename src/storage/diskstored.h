@@ -75,7 +75,8 @@ public:
         return true;
     }
 
-    /// The backing file's path, worked out once.
+    /// The backing file's path, worked out once; empty when neither the storage folder nor a
+    /// private fallback folder could be made.
     QString url() const {
         std::lock_guard lock(m_mutex);
         return urlLocked();
@@ -134,7 +135,11 @@ private:
 
     QString urlLocked() const {
         if (!m_url) {
-            m_url = SettingsFiles::folder() + QLatin1Char('/') + SettingsFiles::fileName(m_key);
+            // With no folder at all there is no file: reads give the default and writes fail,
+            // rather than landing in the root folder.
+            const QString folder = SettingsFiles::folder();
+            m_url = folder.isEmpty() ? QString()
+                                     : folder + QLatin1Char('/') + SettingsFiles::fileName(m_key);
         }
         return *m_url;
     }

@@ -14,18 +14,25 @@
 
 namespace {
 
-// A shared, predictable folder under /tmp would let another user plant or block our settings
-// files, so the fallback is a fresh folder that only this user can enter.
 QString privateFallbackFolder() {
-    static const QString path = [] {
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/quorbel-XXXXXX"));
-        dir.setAutoRemove(false);
-        return dir.isValid() ? dir.path() : QString();
-    }();
+    static const QString path = SettingsFiles::makePrivateFolder();
     return path;
 }
 
 } // namespace
+
+QString SettingsFiles::makePrivateFolder() {
+    // A shared, predictable folder under /tmp would let another user plant or block our
+    // settings files, so the fallback is a fresh folder that only this user can enter.
+    QString base = QDir::tempPath();
+    if (base.isEmpty()) {
+        // TMPDIR names no folder; an empty base would put the folder into "/".
+        base = QStringLiteral("/tmp");
+    }
+    QTemporaryDir dir(base + QStringLiteral("/quorbel-XXXXXX"));
+    dir.setAutoRemove(false);
+    return dir.isValid() ? dir.path() : QString();
+}
 
 QString SettingsFiles::folder() {
     const QString support = AppFileSystem::applicationSupport();
@@ -70,6 +77,13 @@ SettingsFiles::ReadResult SettingsFiles::read(const QString &path) {
 bool SettingsFiles::write(const QString &path, const QJsonValue &value, QString *error) {
     const auto bytes = sharedJSONEncoder().encode(value, error);
     if (!bytes) {
+        return false;
+    }
+    if (path.isEmpty()) {
+        if (error) {
+            *error = QStringLiteral("Could not write the settings: there is no folder to keep "
+                                    "them in.");
+        }
         return false;
     }
     QSaveFile file(path);

@@ -11,8 +11,12 @@
 namespace SettingsFiles {
 
 /// The storage folder "tile-storage" under the application data folder, created when missing;
-/// when it cannot be had, a private per-user folder (mode 0700) made once for this process.
+/// when it cannot be had, a private per-user folder (mode 0700) made once for this process;
+/// empty when that cannot be made either.
 QString folder();
+/// A fresh folder in the temporary folder that only this user can enter (mode 0700), or empty
+/// when none can be made. `folder()` makes its fallback with it, once per process.
+QString makePrivateFolder();
 /// The settings file of `key` in `directory`: "defaults-" + key + ".json".
 QString fileName(const QString &key);
 
