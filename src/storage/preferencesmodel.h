@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/autocapturegroup.h"
+#include "storage/alertqueue.h"
 #include "storage/appsettings.h"
 #include "storage/diskstored.h"
 #include "storage/generalpreferences.h"
@@ -14,8 +15,6 @@
 #include <QString>
 
 #include <optional>
-
-class AlertQueue;
 
 /// The app-wide store of the user's choices: the auto-capture groups with their on/off state,
 /// the general preferences, the per-app settings with their name index, the recent list and
