@@ -1,8 +1,7 @@
 #include "engine/filestreaminputprovider.h"
 
 FileStreamInputProvider::FileStreamInputProvider(LogInputConfiguration configuration)
-    : m_configuration(std::move(configuration))
-    , m_process([]() -> LogProcess::LineDecoder {
+    : ProcessInputProvider(std::move(configuration), []() -> LogProcess::LineDecoder {
         return [](std::string_view line) -> std::optional<QString> {
             return LogProcess::decodeText(line);
         };

@@ -5,8 +5,7 @@
 #include <memory>
 
 SystemLogInputProvider::SystemLogInputProvider(LogInputConfiguration configuration)
-    : m_configuration(std::move(configuration))
-    , m_process([configuration = m_configuration]() -> LogProcess::LineDecoder {
+    : ProcessInputProvider(configuration, [configuration]() -> LogProcess::LineDecoder {
         auto decoder = std::make_shared<LogRecordDecoder>(configuration);
         return [decoder](std::string_view line) {
             return decoder->text(line);
@@ -46,9 +45,9 @@ QStringList SystemLogInputProvider::arguments(const LogInputConfiguration &confi
 }
 
 void SystemLogInputProvider::run() {
-    if (m_process.isRunning()) {
+    if (process().isRunning()) {
         return;
     }
-    m_process.run(
-        arguments(m_configuration, m_configuration.currentPreferences().enableSignpostData));
+    process().run(
+        arguments(configuration(), configuration().currentPreferences().enableSignpostData));
 }
