@@ -5,6 +5,8 @@
 #include "engine/tilemodel.h"
 #include "engine/tileposition.h"
 #include "engine/tilerow.h"
+#include "storage/alertqueue.h"
+#include "storage/preferencesmodel.h"
 
 #include <QList>
 #include <QObject>
@@ -17,9 +19,7 @@
 #include <string>
 #include <unordered_map>
 
-class AlertQueue;
 class InputProvider;
-class PreferencesModel;
 
 /// The controller of one tile window: its grid of tiles, its log source, the automatic tiles,
 /// and saving and restoring the grid in the window file. Owned by the tile window; lives on
