@@ -95,6 +95,7 @@ void AppWindow::appeared() {
     configure();
     m_appModel->setShouldUpdate(true);
     m_appModel->startInput();
+    m_appModel->bindDebugHotKey();
     m_grid->setRows(m_appModel->tiles());
 }
 

@@ -193,6 +193,28 @@ private slots:
         QTRY_COMPARE(m_sources.size(), 0);
     }
 
+    void debugHotKeyResetsTheWindowsTiles() {
+        auto *window = new AppWindow(LaunchArguments{"Hot Key", {}}, m_preferences.get(),
+                                     &AlertQueue::shared());
+        window->show();
+        QTRY_COMPARE(m_sources.size(), 1);
+        m_sources.constFirst()->deliver("depth: 7");
+        TileModelPtr tile;
+        QTRY_VERIFY([&] {
+            for (const TileModelPtr &candidate : window->appModel()->allTiles()) {
+                if (candidate->value() == "7") {
+                    tile = candidate;
+                }
+            }
+            return bool(tile);
+        }());
+        Notifications::shared().postDebugHotKey();
+        MainQueue::runPending();
+        QVERIFY(tile->value().isEmpty());
+        window->close();
+        QTRY_COMPARE(m_sources.size(), 0);
+    }
+
     // Follows a real file with the real source and saves a picture of the window; run it under
     // Xvfb with QUORBEL_SCREENSHOT_DIR set (see the closing note of the shell work).
     void screenshotOfARealFile() {
