@@ -134,6 +134,7 @@ private slots:
     void windowListShowsOpenWindows();
     void badPageAddressOpensNothing();
     void addSymbolsFollowTheMenuTextColour();
+    void clickingInTheOpenRecentMenu();
 };
 
 void AppMenusTest::menuBarHoldsTheFourMenus() {
@@ -453,6 +454,37 @@ void AppMenusTest::addSymbolsFollowTheMenuTextColour() {
         QVERIFY2(strongest.alpha() > 128, qPrintable(key));
         QVERIFY2(strongest.lightness() > 200, qPrintable(key));
     }
+}
+
+void AppMenusTest::clickingInTheOpenRecentMenu() {
+    // Choosing an item rebuilds the submenu while the menu is still delivering that very click.
+    Recorder recorder;
+    recorder.recent = {u"myapp"_qs, u"/var/log/syslog"_qs};
+    AppMenus menus(recorder.hooks());
+    QMainWindow window;
+    menus.install(window.menuBar());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *list = menuNamed(window.menuBar(), u"File"_qs)->findChild<RecentList *>();
+    QVERIFY(list != nullptr);
+
+    const auto click = [&](int row) {
+        list->rebuild();
+        QMenu *recent = list->menu();
+        recent->popup(window.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(recent));
+        const QPoint at = recent->actionGeometry(recent->actions().at(row)).center();
+        QTest::mouseClick(recent, Qt::LeftButton, {}, at);
+        MainQueue::runPending();
+        QCoreApplication::processEvents();
+    };
+    click(1);
+    QCOMPARE(recorder.calls.first(), u"openTileWindow /var/log/syslog true"_qs);
+    recorder.calls.clear();
+    click(3); // past the divider: "Clear Menu"
+    QCOMPARE(recorder.calls, QStringList{u"clearRecent"_qs});
+    QVERIFY(!list->menuAction()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(AppMenusTest)
