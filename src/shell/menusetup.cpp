@@ -33,9 +33,17 @@ AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateC
         }
     };
     // Until the knowledge window offers its own opener, the kind opens on its default article.
+    // It keeps no registry entry, so an open one is found by its title and brought forward
+    // instead of opening a second.
     hooks.openKnowledge = extras.openKnowledge ? extras.openKnowledge : [tileApp](const QString &) {
-        if (tileApp) {
+        if (!tileApp) {
+            return;
+        }
+        const QString prefix = u"Knowledge"_qs;
+        if (TileApp::windowsWithTitlePrefix(tileApp->windows(), prefix).isEmpty()) {
             tileApp->openWindow(u"kb"_qs, true);
+        } else {
+            tileApp->forEachWindow(prefix, &TileApp::bringToFront);
         }
     };
     hooks.openTileWindow = openTileWindow;

@@ -56,6 +56,7 @@ private slots:
 
     void recentFollowsTheStore();
     void windowKinds();
+    void helpOpensOneKnowledgeWindow();
 
 private:
     std::unique_ptr<TemporaryDataHome> m_home;
@@ -118,6 +119,30 @@ void MenuSetupTest::windowKinds() {
     std::unique_ptr<QWidget> second(make(app, u"MessageWindow"_qs));
     QCOMPARE(qobject_cast<MessageWindow *>(first.get())->shownText(), u"first"_qs);
     QCOMPARE(qobject_cast<MessageWindow *>(second.get())->shownText(), u"second"_qs);
+}
+
+void MenuSetupTest::helpOpensOneKnowledgeWindow() {
+    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &m_queue);
+    TileApp app(TileApp::Services{});
+    AppMenus *menus = MenuSetup::attach(app, &preferences, nullptr);
+    QMenuBar bar;
+    menus->install(&bar);
+    QAction *help = nullptr;
+    for (QAction *action : bar.findChildren<QAction *>()) {
+        if (action->objectName() == u"KnowledgeBase"_qs) {
+            help = action;
+        }
+    }
+    QVERIFY(help != nullptr);
+    const auto knowledgeWindows = [&app] {
+        return TileApp::windowsWithTitlePrefix(app.windows(), u"Knowledge"_qs).size();
+    };
+    help->trigger();
+    QTRY_COMPARE(knowledgeWindows(), 1);
+    help->trigger();
+    MainQueue::runPending();
+    MainQueue::runPending();
+    QCOMPARE(knowledgeWindows(), 1);
 }
 
 QTEST_MAIN(MenuSetupTest)
