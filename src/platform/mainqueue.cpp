@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -48,24 +47,24 @@ private:
 };
 
 Drainer *drainer() {
-    static std::once_flag once;
-    static QPointer<Drainer> instance;
-    std::call_once(once, [] {
+    // Made on first use, which may be a reader thread's first post: the object is moved to the
+    // GUI thread and given no parent, since re-parenting under the application object from
+    // another thread would race with the GUI thread's own use of it. Deliberately never
+    // destroyed, so a reader thread that posts during exit still finds it.
+    static Drainer *const instance = [] {
         auto *app = QCoreApplication::instance();
         Q_ASSERT_X(app, "MainQueue", "needs a QCoreApplication");
-        instance = new Drainer;
-        instance->moveToThread(app->thread());
-        instance->setParent(app);
-    });
-    return instance.data();
+        auto *d = new Drainer;
+        d->moveToThread(app->thread());
+        return d;
+    }();
+    return instance;
 }
 
 } // namespace
 
 void MainQueue::post(Item item) {
-    if (auto *d = drainer()) {
-        d->post(std::move(item));
-    }
+    drainer()->post(std::move(item));
 }
 
 void MainQueue::after(int ms, Item item) {
@@ -75,7 +74,5 @@ void MainQueue::after(int ms, Item item) {
 }
 
 void MainQueue::runPending() {
-    if (auto *d = drainer()) {
-        d->drain();
-    }
+    drainer()->drain();
 }
