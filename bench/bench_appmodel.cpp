@@ -100,6 +100,19 @@ double childrenCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// One row with a hand-made tile per pattern.
+TileRow *rowOf(const QStringList &patterns) {
+    auto *row = new TileRow(0);
+    QList<TileModelPtr> tiles;
+    for (const QString &pattern : patterns) {
+        auto tile = TileModel::create();
+        tile->setRegex(pattern);
+        tiles.append(tile);
+    }
+    row->setTiles(tiles);
+    return row;
+}
+
 Result replay(const QString &path, PreferencesModel &preferences, AlertQueue &alerts,
               const QStringList &patterns, int linesPerItem = 1) {
     AppModel model;
@@ -114,15 +127,7 @@ Result replay(const QString &path, PreferencesModel &preferences, AlertQueue &al
     source->setLinesPerItem(linesPerItem);
     model.setInputProvider(std::move(provider));
     if (!patterns.isEmpty()) {
-        auto *row = new TileRow(0);
-        QList<TileModelPtr> tiles;
-        for (const QString &pattern : patterns) {
-            auto tile = TileModel::create();
-            tile->setRegex(pattern);
-            tiles.append(tile);
-        }
-        row->setTiles(tiles);
-        model.setTiles({row});
+        model.setTiles({rowOf(patterns)});
     }
     model.setShouldUpdate(true);
 
@@ -159,15 +164,7 @@ Result direct(const QString &path, PreferencesModel &preferences, const QStringL
     model.setShouldUpdate(false);
     model.setProcessName(QStringLiteral("bench"));
     model.setPreferences(&preferences);
-    auto *row = new TileRow(0);
-    QList<TileModelPtr> tiles;
-    for (const QString &pattern : patterns) {
-        auto tile = TileModel::create();
-        tile->setRegex(pattern);
-        tiles.append(tile);
-    }
-    row->setTiles(tiles);
-    model.setTiles({row});
+    model.setTiles({rowOf(patterns)});
     model.setShouldUpdate(true);
     QElapsedTimer timer;
     timer.start();

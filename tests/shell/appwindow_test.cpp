@@ -71,6 +71,16 @@ private:
 
 } // namespace
 
+// The first tile of the window whose value is `value`, or none.
+TileModelPtr tileShowing(AppWindow *window, const QString &value) {
+    for (const TileModelPtr &candidate : window->appModel()->allTiles()) {
+        if (candidate->value() == value) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
 class AppWindowTest final : public QObject {
     Q_OBJECT
 
@@ -168,14 +178,7 @@ private slots:
         QTRY_COMPARE(m_sources.size(), 1);
         m_sources.constFirst()->deliver("depth: 7");
         TileModelPtr tile;
-        QTRY_VERIFY([&] {
-            for (const TileModelPtr &candidate : window->appModel()->allTiles()) {
-                if (candidate->value() == "7") {
-                    tile = candidate;
-                }
-            }
-            return bool(tile);
-        }());
+        QTRY_VERIFY((tile = tileShowing(window, "7")));
         // The model listens for reopen requests a moment after it is made.
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -200,14 +203,7 @@ private slots:
         QTRY_COMPARE(m_sources.size(), 1);
         m_sources.constFirst()->deliver("depth: 7");
         TileModelPtr tile;
-        QTRY_VERIFY([&] {
-            for (const TileModelPtr &candidate : window->appModel()->allTiles()) {
-                if (candidate->value() == "7") {
-                    tile = candidate;
-                }
-            }
-            return bool(tile);
-        }());
+        QTRY_VERIFY((tile = tileShowing(window, "7")));
         Notifications::shared().postDebugHotKey();
         MainQueue::runPending();
         QVERIFY(tile->value().isEmpty());
