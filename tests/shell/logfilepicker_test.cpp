@@ -5,22 +5,37 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
-/// Answers the next modal file dialog with `answer` once it is shown.
-void answerDialog(std::function<void(QFileDialog &)> answer) {
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(*dialog);
-        }
-    });
+/// Answers the modal file dialog until the returned timer is deleted: `prepare` once per dialog,
+/// then `finish` on every tick while it stays open. Finishing again matters on a loaded machine,
+/// where the dialog may still be reading its folder when the first answer arrives and ignore it;
+/// a warning box it raises is dismissed so the dialog comes back to the front.
+std::unique_ptr<QTimer> answerDialogs(std::function<void(QFileDialog &)> prepare,
+                                      std::function<void(QFileDialog &)> finish) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(50);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(),
+                     [prepare, finish, prepared = QPointer<QFileDialog>()]() mutable {
+                         QWidget *modal = QApplication::activeModalWidget();
+                         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                             if (prepared != dialog) {
+                                 prepared = dialog;
+                                 prepare(*dialog);
+                             }
+                             finish(*dialog);
+                         } else if (auto *other = qobject_cast<QDialog *>(modal)) {
+                             other->reject();
+                         }
+                     });
     timer->start();
+    return timer;
 }
 
 } // namespace
@@ -60,16 +75,22 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        answerDialog([path](QFileDialog &dialog) {
-            dialog.setDirectory(QFileInfo(path).absolutePath());
-            dialog.selectFile(path);
-            static_cast<QDialog &>(dialog).accept();
-        });
+        const auto answering = answerDialogs(
+            [path](QFileDialog &dialog) {
+                // Typed, as a person would: selecting through the folder view depends on the
+                // dialog's background folder scan having finished.
+                dialog.setDirectory(QFileInfo(path).absolutePath());
+                if (auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                    edit->setText(path);
+                }
+            },
+            [](QFileDialog &dialog) { static_cast<QDialog &>(dialog).accept(); });
         QCOMPARE(LogFilePicker::selectFile(), std::optional<QString>(path));
     }
 
     void cancellingReturnsNothing() {
-        answerDialog([](QFileDialog &dialog) { dialog.reject(); });
+        const auto answering =
+            answerDialogs([](QFileDialog &) {}, [](QFileDialog &dialog) { dialog.reject(); });
         QCOMPARE(LogFilePicker::selectFile(), std::nullopt);
     }
 };
