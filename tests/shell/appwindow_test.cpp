@@ -172,13 +172,12 @@ private slots:
     }
 
     void reopeningANameResetsItsTiles() {
-        auto *window = new AppWindow(LaunchArguments{"Reset Me", {}}, m_preferences.get(),
-                                     &AlertQueue::shared());
-        window->show();
-        QTRY_COMPARE(m_sources.size(), 1);
-        m_sources.constFirst()->deliver("depth: 7");
+        AppWindow *window = nullptr;
         TileModelPtr tile;
-        QTRY_VERIFY((tile = tileShowing(window, "7")));
+        openWithTile("Reset Me", &window, &tile);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         // The model listens for reopen requests a moment after it is made.
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -197,13 +196,12 @@ private slots:
     }
 
     void debugHotKeyResetsTheWindowsTiles() {
-        auto *window = new AppWindow(LaunchArguments{"Hot Key", {}}, m_preferences.get(),
-                                     &AlertQueue::shared());
-        window->show();
-        QTRY_COMPARE(m_sources.size(), 1);
-        m_sources.constFirst()->deliver("depth: 7");
+        AppWindow *window = nullptr;
         TileModelPtr tile;
-        QTRY_VERIFY((tile = tileShowing(window, "7")));
+        openWithTile("Hot Key", &window, &tile);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         Notifications::shared().postDebugHotKey();
         MainQueue::runPending();
         QVERIFY(tile->value().isEmpty());
@@ -257,6 +255,16 @@ private slots:
 private:
     QTemporaryDir m_home;
     std::unique_ptr<PreferencesModel> m_preferences;
+    // Opens the tile window of `name` and waits for a delivered "depth: 7" to show in a tile.
+    void openWithTile(const QString &name, AppWindow **window, TileModelPtr *tile) {
+        *window =
+            new AppWindow(LaunchArguments{name, {}}, m_preferences.get(), &AlertQueue::shared());
+        (*window)->show();
+        QTRY_COMPARE(m_sources.size(), 1);
+        m_sources.constFirst()->deliver("depth: 7");
+        QTRY_VERIFY((*tile = tileShowing(*window, "7")));
+    }
+
     QList<FakeSource *> m_sources;
 };
 
