@@ -10,6 +10,7 @@
 #include "storage/alertqueue.h"
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
+#include "tiles/palette.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -65,6 +66,7 @@ int main(int argc, char *argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("quorbel"));
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    Palette::applyAppearanceFromEnvironment();
     if (!instance.listen() && instance.forward(processArguments, 2000)) {
         return 0;
     }

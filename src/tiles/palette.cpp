@@ -1,10 +1,14 @@
 #include "tiles/palette.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QPalette>
 
 #include <atomic>
@@ -132,4 +136,46 @@ QColor Palette::systemPurple() {
 
 QColor Palette::systemYellow() {
     return isDarkAppearance() ? QColor(0xFF, 0xD6, 0x0A) : QColor(0xFF, 0xCC, 0x00);
+}
+
+void Palette::applyAppearanceFromEnvironment() {
+    const QString appearance = qEnvironmentVariable("QUORBEL_APPEARANCE");
+    if (appearance != u"dark" && appearance != u"light") {
+        return;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (appearance == u"light") {
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        return;
+    }
+    QPalette dark;
+    const QColor window(0x1E, 0x1E, 0x1E);
+    const QColor base(0x2A, 0x2A, 0x2A);
+    const QColor text(0xEB, 0xEB, 0xEB);
+    const QColor disabledText(0x7F, 0x7F, 0x7F);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, QColor(0x32, 0x32, 0x32));
+    dark.setColor(QPalette::ToolTipBase, base);
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::PlaceholderText, disabledText);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3A));
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::BrightText, Qt::white);
+    dark.setColor(QPalette::Light, QColor(0x4A, 0x4A, 0x4A));
+    dark.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x40));
+    dark.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x18));
+    dark.setColor(QPalette::Shadow, Qt::black);
+    dark.setColor(QPalette::Highlight, QColor(0x0A, 0x84, 0xFF));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(0x41, 0x9C, 0xFF));
+    dark.setColor(QPalette::LinkVisited, QColor(0xBF, 0x5A, 0xF2));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        dark.setColor(QPalette::Disabled, role, disabledText);
+    }
+    QApplication::setPalette(dark);
 }

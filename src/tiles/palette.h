@@ -41,6 +41,11 @@ QColor chartBar();
 QColor controlDrawnGlyphs();
 QColor customAccentColor();
 
+/// Follows the environment variable QUORBEL_APPEARANCE ("dark" or "light"): the Fusion style
+/// with a dark or light window palette, for desktops whose theme Qt cannot read and for
+/// screenshots. Anything else leaves the desktop's palette. Call once, after QApplication.
+void applyAppearanceFromEnvironment();
+
 /// The platform's standard colours, which are not named assets.
 QColor systemBlue();
 QColor systemPurple();

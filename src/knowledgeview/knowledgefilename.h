@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+/// The argument of a knowledge window: the file name of the article to show, such as
+/// "getting-started-zentra.md". Queued in `Arguments` before the "kb" window opens.
+struct KnowledgeFileName {
+    static constexpr const char *typeName = "KnowledgeFileName";
+
+    QString name;
+
+    friend bool operator==(const KnowledgeFileName &, const KnowledgeFileName &) = default;
+};
