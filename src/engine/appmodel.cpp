@@ -340,7 +340,7 @@ void AppModel::restore() {
 
     const AppFileSystem fileSystem;
     const QString fileName = AppFileSystem::fileName(name);
-    const auto path = fileSystem.url(fileName, true);
+    const auto path = fileSystem.path(fileName, AppFileSystem::Folder::persisted);
     if (!path) {
         readingError();
         return;
@@ -384,7 +384,7 @@ void AppModel::restore() {
     }
     if (storedName.toString() != name) {
         // Another name's layout under this name's file: it can never be this window's.
-        fileSystem.remove(fileName, true);
+        fileSystem.remove(fileName, AppFileSystem::Folder::persisted);
         alert(QStringLiteral("The restoration data for '%1' is corrupted.").arg(name),
               QStringLiteral("The corrupted file was deleted."));
         return;

@@ -1,6 +1,7 @@
 #include "engine/autocapturegroup.h"
 
-#include "engine/jsonfields.h"
+#include "storage/jsoncoding.h"
+#include "storage/jsonfields.h"
 #include "engine/regexparser.h"
 #include "storage/localizable.h"
 
@@ -164,10 +165,11 @@ QJsonObject AutoCaptureGroup::encode() const {
 }
 
 DecodeResult<AutoCaptureGroup> AutoCaptureGroup::decode(const QJsonValue &json) {
-    if (!json.isObject()) {
-        return DecodingError::typeMismatch(QString(), QStringLiteral("an object"));
+    const auto decodedObject = JsonFields::object(json);
+    if (!decodedObject) {
+        return decodedObject.error();
     }
-    const QJsonObject object = json.toObject();
+    const QJsonObject &object = *decodedObject;
     AutoCaptureGroup group;
     const std::pair<const char16_t *, QString *> texts[] = {
         {u"id", &group.id},
@@ -185,18 +187,15 @@ DecodeResult<AutoCaptureGroup> AutoCaptureGroup::decode(const QJsonValue &json) 
     }
 
     const QString examplesKey = QStringLiteral("examples");
-    auto examples = JsonFields::requiredArray(object, examplesKey);
+    auto examplesArray = JsonFields::requiredArray(object, examplesKey);
+    if (!examplesArray) {
+        return examplesArray.error();
+    }
+    auto examples = JsonCoding<QStringList>::decode(*examplesArray);
     if (!examples) {
-        return examples.error();
+        return examples.error().nestedIn(examplesKey);
     }
-    for (qsizetype i = 0; i < examples.value().size(); ++i) {
-        const QJsonValue example = examples.value().at(i);
-        if (!example.isString()) {
-            return DecodingError::typeMismatch(QString::number(i), QStringLiteral("a string"))
-                .nestedIn(examplesKey);
-        }
-        group.examples.append(example.toString());
-    }
+    group.examples = std::move(examples).value();
 
     auto enabled = JsonFields::requiredBool(object, QStringLiteral("isEnabled"));
     if (!enabled) {
@@ -205,22 +204,19 @@ DecodeResult<AutoCaptureGroup> AutoCaptureGroup::decode(const QJsonValue &json) 
     group.isEnabled = enabled.value();
 
     const QString tokensKey = QStringLiteral("tokenTypes");
-    auto tokens = JsonFields::requiredArray(object, tokensKey);
-    if (!tokens) {
-        return tokens.error();
+    auto tokensArray = JsonFields::requiredArray(object, tokensKey);
+    if (!tokensArray) {
+        return tokensArray.error();
     }
-    for (qsizetype i = 0; i < tokens.value().size(); ++i) {
-        const QJsonValue token = tokens.value().at(i);
-        if (!token.isString()) {
-            return DecodingError::typeMismatch(QString::number(i), QStringLiteral("a string"))
-                .nestedIn(tokensKey);
-        }
-        const auto type = tokenTypeFromRawValue(token.toString());
+    auto tokens = JsonCoding<QStringList>::decode(*tokensArray);
+    if (!tokens) {
+        return tokens.error().nestedIn(tokensKey);
+    }
+    for (qsizetype i = 0; i < tokens->size(); ++i) {
+        const auto type = tokenTypeFromRawValue(tokens->at(i));
         if (!type) {
-            return DecodingError::dataCorrupted(
-                       QString::number(i),
-                       QStringLiteral("Cannot initialize TokenType from invalid String value %1")
-                           .arg(token.toString()))
+            return JsonFields::invalidRawValue(DecodingError::indexKey(i), "TokenType",
+                                               tokens->at(i))
                 .nestedIn(tokensKey);
         }
         group.tokenTypes.append(*type);

@@ -69,7 +69,7 @@ QStringList tileHeadings(const AppModel &model) {
 }
 
 QString windowFilePath(const QString &name) {
-    return *AppFileSystem().url(AppFileSystem::fileName(name), true);
+    return *AppFileSystem().path(AppFileSystem::fileName(name), AppFileSystem::Folder::persisted);
 }
 
 QByteArray readFile(const QString &path) {

@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(tile.tileType(), TileType::text);
         QCOMPARE(tile.tileSize(), TileSize::single);
         QCOMPARE(tile.headline(), Localizable::string(QStringLiteral("WaitingInput")));
-        QVERIFY(!tile.regexComplied());
+        QVERIFY(!tile.compiledRegex());
         QVERIFY(tile.showsMatchField());
         QCOMPARE(tile.externallySetKind(), HeadlineKind::updates);
         QVERIFY(TileModel().id() != tile.id());
@@ -323,7 +323,7 @@ private slots:
         TileModel tile;
         tile.setRegex(QStringLiteral("(unclosed"));
         QVERIFY(tile.regexInvalid());
-        QVERIFY(!tile.regexComplied());
+        QVERIFY(!tile.compiledRegex());
         QVERIFY(!tile.process(QStringLiteral("(unclosed")));
     }
 
@@ -569,7 +569,7 @@ private slots:
             parse("{\"tileType\":\"text\",\"tileSize\":\"single\",\"regex\":\"(unclosed\"}"));
         QVERIFY(decoded.ok());
         QVERIFY(decoded.value()->regexInvalid());
-        QVERIFY(!decoded.value()->regexComplied());
+        QVERIFY(!decoded.value()->compiledRegex());
         QVERIFY(!decoded.value()->process(QStringLiteral("(unclosed")));
     }
 

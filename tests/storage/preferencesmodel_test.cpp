@@ -68,7 +68,7 @@ private slots:
 
     void firstStartWritesTheFourFiles() {
         PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
-        QCOMPARE(fileJson(file(QStringLiteral("general"))), GeneralPreferences().toJson());
+        QCOMPARE(fileJson(file(QStringLiteral("general"))), GeneralPreferences().encode());
         QCOMPARE(fileJson(file(QStringLiteral("enabledAutoCaptures"))),
                  QJsonValue(
                      QJsonArray{QStringLiteral("colon-pair"), QStringLiteral("value-in-quotes")}));
@@ -129,7 +129,7 @@ private slots:
             << QJsonValue(
                    QJsonArray{QStringLiteral("colon-pair"), QStringLiteral("value-in-quotes")});
         QTest::newRow("general") << QStringLiteral("general") << QByteArray("[]")
-                                 << GeneralPreferences().toJson();
+                                 << GeneralPreferences().encode();
     }
     void unreadableFileAtStartIsMovedAsideThenDefaulted() {
         QFETCH(QString, key);
@@ -199,7 +199,8 @@ private slots:
         model.setApps(
             {AppSettings(QStringLiteral("Mail")), AppSettings(QStringLiteral("/var/log/x.log"))});
         const AppFileSystem files;
-        const QString mail = *files.url(AppFileSystem::fileName(QStringLiteral("Mail")), true);
+        const QString mail = *files.path(AppFileSystem::fileName(QStringLiteral("Mail")),
+                                         AppFileSystem::Folder::persisted);
         writeFile(mail, "{}"); // the log file's app never had a window file
         QSignalSpy channel(&DiskStoredChannel::shared(), &DiskStoredChannel::changed);
         model.removeApps(QSet<QString>{QStringLiteral("Unlisted")});
@@ -221,7 +222,7 @@ private slots:
         QCOMPARE(updated.size(), 1);
         QVERIFY(model.updated());
         QCOMPARE(model.general().maximumRows, 7);
-        QCOMPARE(fileJson(file(QStringLiteral("general"))), p.toJson());
+        QCOMPARE(fileJson(file(QStringLiteral("general"))), p.encode());
         PreferencesModel again(AutoCaptureGroup::builtIn(), &m_queue);
         QCOMPARE(again.general().maximumRows, 7);
         QVERIFY(!again.updated());
