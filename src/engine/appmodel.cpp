@@ -1,7 +1,7 @@
 #include "engine/appmodel.h"
 
 #include "engine/allowedheadlinecharacters.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/inputprovider.h"
 #include "engine/windowfilewriter.h"
 #include "platform/mainqueue.h"
@@ -190,7 +190,7 @@ void AppModel::process(const QString &text) {
         return;
     }
 
-    QList<AutoCaptureGroup> groups{AutoCaptureGroup::signpost()};
+    QList<AutoCaptureGroup> groups{CaptureGroups::signpost()};
     groups.append(m_preferences->autoCapture());
     for (const AutoCaptureGroup &group : std::as_const(groups)) {
         if (!group.isEnabled) {
@@ -204,7 +204,7 @@ void AppModel::process(const QString &text) {
         if (!match) {
             continue;
         }
-        const auto heading = group.headingPattern(*match);
+        const auto heading = CaptureGroups::headingPattern(group, *match);
         if (!heading) {
             continue;
         }
@@ -443,7 +443,7 @@ void AppModel::addDefaultTile() {
 }
 
 void AppModel::configureDefaultTile(TileModel &tile) {
-    const AutoCaptureGroup &group = AutoCaptureGroup::activity();
+    const AutoCaptureGroup &group = CaptureGroups::activity();
     tile.setTileType(TileType::activity);
     tile.setHeadline(Localizable::string(QStringLiteral("Activity")));
     tile.setRegex(QStringLiteral(".+"));

@@ -1,4 +1,5 @@
 #include "engine/tilemodel.h"
+#include "engine/capturegroups.h"
 
 #include "storage/jsonfields.h"
 #include "engine/numerictext.h"
@@ -436,7 +437,7 @@ DecodeResult<TileModelPtr> TileModel::decode(const QJsonValue &json) {
 
     if (tile->m_autoCapture && tile->m_autoCaptureString) {
         const AutoCaptureGroup &group = *tile->m_autoCapture;
-        const Regex groupRegex = group.compile();
+        const Regex groupRegex = CaptureGroups::compile(group);
         if (!groupRegex.isValid()) {
             return DecodingError{
                 DecodingError::Kind::invalidRegex, {keyAutoCapture}, groupRegex.errorString()};
@@ -450,7 +451,7 @@ DecodeResult<TileModelPtr> TileModel::decode(const QJsonValue &json) {
                 QStringLiteral("Could not re-create the auto capture group first match"));
         }
         CaptureMatch owned = CaptureMatch::from(*match);
-        const auto heading = group.headingPattern(owned.view());
+        const auto heading = CaptureGroups::headingPattern(group, owned.view());
         tile->m_autoCaptureMatch = std::move(owned);
         tile->setAutoCaptureHeadline(heading ? std::optional(heading->second) : std::nullopt);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/autocapturegroup.h"
+#include "engine/capturematch.h"
 #include "storage/decodingerror.h"
 #include "engine/headlinekind.h"
 #include "engine/regex.h"
