@@ -568,15 +568,9 @@ void AppModel::removeTile(const TileModel *tile) {
     if (!tile) {
         return;
     }
+    // The tile's own view holds it (TileModelPtr) until the view goes, so the click that
+    // removes it finishes on a living tile.
     const QUuid id = tile->id();
-    m_removedTiles.clear();
-    for (const auto &row : std::as_const(m_tiles)) {
-        for (const auto &t : row->tiles()) {
-            if (t->id() == id) {
-                m_removedTiles.append(t);
-            }
-        }
-    }
     modifyTiles([id](QList<TileRow *> &rows) { removeTileById(rows, id); });
 }
 

@@ -173,9 +173,6 @@ private:
     std::string m_utf8;
     bool m_processing = false;
     QTimer m_restartTimer;
-    // The tiles the last removal took out, kept alive until the next one: a view may still be
-    // handling the click that removed its tile.
-    QList<TileModelPtr> m_removedTiles;
     /// The window file could not be read: move it aside before the first save replaces it.
     bool m_keepDamagedFile = false;
 };
