@@ -18,10 +18,10 @@
 #include "storage/preferencestab.h"
 
 #include <QCoreApplication>
-#include <QScopedValueRollback>
-#include <QStringEncoder>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QScopedValueRollback>
+#include <QStringEncoder>
 
 namespace {
 
@@ -167,6 +167,7 @@ void AppModel::process(const QString &text) {
     // change the grid.
     const QList<TileRow *> rows = m_tiles;
     for (const auto &row : rows) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point.
         const QList<TileModelPtr> tiles = row->tiles();
         for (const auto &tile : tiles) {
             matched = tile->process(subject) || matched;

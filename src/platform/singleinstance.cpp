@@ -3,8 +3,8 @@
 #include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 
 namespace {

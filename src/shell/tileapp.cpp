@@ -119,7 +119,9 @@ TileApp *TileApp::shared() {
 void TileApp::setWindowFactory(const QString &id, Factory factory) {
     for (WindowKind &entry : m_kinds) {
         if (entry.id == id) {
+            // Ids are unique; stopping here also keeps the moved-from factory unused.
             entry.factory = std::move(factory);
+            return;
         }
     }
 }
