@@ -11,6 +11,7 @@
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/palette.h"
+#include "welcome/welcomesetup.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -89,6 +90,7 @@ int main(int argc, char *argv[]) {
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();
     MenuSetup::attach(tileApp, &preferences, &updater);
+    WelcomeSetup::attach(tileApp, &preferences);
     QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,
                      [&] { tileApp.openSettings(preferences.preferencesSelectedTab()); });
     AppDelegate delegate(tileApp,
