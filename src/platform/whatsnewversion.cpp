@@ -2,12 +2,14 @@
 
 #include <QStringList>
 
+#include <array>
+
 std::optional<WhatsNewVersion> WhatsNewVersion::parse(const QString &text) {
     const QStringList parts = text.trimmed().split(u'.');
     if (parts.isEmpty() || parts.size() > 3) {
         return std::nullopt;
     }
-    int numbers[3] = {0, 0, 0};
+    std::array<int, 3> numbers{0, 0, 0};
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString &part = parts.at(i);
         bool ok = false;
@@ -16,7 +18,7 @@ std::optional<WhatsNewVersion> WhatsNewVersion::parse(const QString &text) {
         if (!ok || value < 0 || part.isEmpty() || !part.at(0).isDigit()) {
             return std::nullopt;
         }
-        numbers[i] = value;
+        numbers.at(std::size_t(i)) = value;
     }
     return WhatsNewVersion{numbers[0], numbers[1], numbers[2]};
 }

@@ -4,6 +4,7 @@
 #include "tiles/symbolimage.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextDocument>
@@ -20,15 +21,15 @@ void setUp(QTextDocument &document, const QString &html, const QFont &font) {
 
 } // namespace
 
-WelcomeButton::WelcomeButton(const QString &symbol, const QString &html, const QFont &textFont,
-                             const QFont &symbolFont, int symbolPadding, QWidget *parent)
+WelcomeButton::WelcomeButton(QString symbol, QString html, const QFont &textFont, QFont symbolFont,
+                             int symbolPadding, QWidget *parent)
     : QAbstractButton(parent)
-    , m_symbol(symbol)
-    , m_html(html)
-    , m_symbolFont(symbolFont)
+    , m_symbol(std::move(symbol))
+    , m_html(std::move(html))
+    , m_symbolFont(std::move(symbolFont))
     , m_symbolPadding(symbolPadding) {
     QTextDocument document;
-    setUp(document, html, textFont);
+    setUp(document, m_html, textFont);
     // The plain text names the button for shortcuts' owners and screen readers.
     setText(document.toPlainText());
     setFont(textFont);
@@ -87,11 +88,23 @@ void WelcomeButton::paintEvent(QPaintEvent *) {
     document.documentLayout()->draw(&painter, context);
     painter.restore();
 
-    if (hasFocus()) {
+    if (hasFocus() && m_focusRing) {
         QColor ring = palette().color(QPalette::Highlight);
         ring.setAlphaF(0.6F);
         painter.setPen(QPen(ring, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
     }
+}
+
+void WelcomeButton::focusInEvent(QFocusEvent *event) {
+    // Only a keyboard user needs to see where the focus went; a closing sheet hands it back too.
+    m_focusRing =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void WelcomeButton::focusOutEvent(QFocusEvent *event) {
+    m_focusRing = false;
+    QAbstractButton::focusOutEvent(event);
 }

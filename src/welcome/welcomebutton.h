@@ -14,8 +14,8 @@ class WelcomeButton final : public QAbstractButton {
 public:
     /// `symbolFont` sizes the symbol as a glyph of that font would be; `symbolPadding` is the
     /// room left and right of the symbol.
-    WelcomeButton(const QString &symbol, const QString &html, const QFont &textFont,
-                  const QFont &symbolFont, int symbolPadding, QWidget *parent = nullptr);
+    WelcomeButton(QString symbol, QString html, const QFont &textFont, QFont symbolFont,
+                  int symbolPadding, QWidget *parent = nullptr);
 
     QString symbol() const { return m_symbol; }
     QString html() const { return m_html; }
@@ -29,6 +29,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int symbolSide() const;
@@ -39,4 +41,5 @@ private:
     QFont m_symbolFont;
     int m_symbolPadding;
     bool m_textHighlighted = false;
+    bool m_focusRing = false;
 };

@@ -185,7 +185,7 @@ QWidget *WelcomeWindow::makeHeader(const QString &version) {
 
     auto *icon = new QLabel(header);
     icon->setObjectName(QStringLiteral("appIcon"));
-    icon->setPixmap(appIcon(devicePixelRatioF()));
+    icon->setPixmap(appIcon(qApp->devicePixelRatio()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto *titleBlock = new QVBoxLayout;
