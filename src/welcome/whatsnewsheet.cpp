@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr int sheetWidth = 460;
-constexpr int sheetHeight = 360;
+constexpr int sheetHeight = 330;
 constexpr int symbolSide = 34;
 
 QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
@@ -162,6 +163,17 @@ void WhatsNewSheet::showEvent(QShowEvent *event) {
         const QRect area = window->geometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void WhatsNewSheet::paintEvent(QPaintEvent *event) {
+    QDialog::paintEvent(event);
+    // A hairline edge keeps the sheet apart from the window it covers, also where the window
+    // manager draws no frame around a dialog.
+    QPainter painter(this);
+    QColor edge = palette().color(QPalette::WindowText);
+    edge.setAlphaF(0.2F);
+    painter.setPen(edge);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void WhatsNewSheet::changeEvent(QEvent *event) {
