@@ -226,6 +226,8 @@ QWidget *WelcomeWindow::makeHeader(const QString &version) {
     connect(settings, &QAbstractButton::clicked, this, &WelcomeWindow::openSettings);
     help->addWidget(gettingStarted, 0, Qt::AlignLeft);
     help->addWidget(settings, 0, Qt::AlignLeft);
+    m_gettingStarted = gettingStarted;
+    m_openSettings = settings;
     column->addLayout(help);
     column->setAlignment(help, Qt::AlignHCenter);
     return header;
@@ -295,6 +297,10 @@ void WelcomeWindow::rebuildRecentSection() {
     }
     const QList<RecentProcess> shown = m_model->shownProcesses();
     QPointer<WelcomeWindow> self(this);
+    QWidget *previous = m_openSettings;
+    if (m_gettingStarted && m_openSettings) {
+        setTabOrder(m_gettingStarted, m_openSettings);
+    }
     for (const RecentProcess &entry : shown) {
         auto *row = new RecentItemView(
             entry.name, true, 4, true,
@@ -307,6 +313,15 @@ void WelcomeWindow::rebuildRecentSection() {
         row->setFont(bodyFont());
         row->setFixedWidth(recentColumnWidth);
         m_recentRows->addWidget(row);
+        // The keyboard goes through the window as it reads: header, then the list.
+        if (previous) {
+            setTabOrder(previous, row);
+        }
+        previous = row;
+    }
+    if (previous) {
+        setTabOrder(previous, m_addApp);
+        setTabOrder(m_addApp, m_addFile);
     }
     m_recentSection->setVisible(!shown.isEmpty());
     placeLayers();

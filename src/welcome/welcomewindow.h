@@ -84,6 +84,8 @@ private:
     QLabel *m_recentHeader = nullptr;
     QLabel *m_version = nullptr;
     QLabel *m_subtitle = nullptr;
+    WelcomeButton *m_gettingStarted = nullptr;
+    WelcomeButton *m_openSettings = nullptr;
     WelcomeButton *m_addApp = nullptr;
     WelcomeButton *m_addFile = nullptr;
     bool m_applyingColors = false;
