@@ -7,9 +7,12 @@
 #include "storage/openwindows.h"
 
 #include <QApplication>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 
 #include <memory>
@@ -112,6 +115,29 @@ private slots:
         MainQueue::runPending();
         QCOMPARE(tileNames(*m_app), QStringList{"MyApp"});
         QCOMPARE(Arguments::count("TilesArguments"), 0);
+    }
+
+    // Minimising is a hide from the window system: the window stays open, so asking for its
+    // name again resets it instead of leaving the set.
+    void aMinimisedTileWindowStaysOpen() {
+        m_app->openTileWindow("Small", true);
+        QTRY_COMPARE(tileNames(*m_app), QStringList{"Small"});
+        QWidget *window = TileApp::findTileWindow(m_app->windows(), "Small");
+        // Delivered as the window system's events are (sendEvent would clear the flag).
+        QHideEvent minimised;
+        QSpontaneKeyEvent::setSpontaneous(&minimised);
+        QCoreApplication::instance()->notify(window, &minimised);
+        QCOMPARE(OpenProcessNames::names(), QSet<QString>{"Small"});
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        QCoreApplication::instance()->notify(window, &restored);
+        QCOMPARE(OpenProcessNames::names(), QSet<QString>{"Small"});
+
+        QSignalSpy reset(&Notifications::shared(), &Notifications::openProcessName);
+        m_app->openTileWindow("Small", false);
+        QCOMPARE(reset.count(), 1);
+        window->close();
+        QCOMPARE(OpenProcessNames::names(), QSet<QString>{});
     }
 
     void namesAreComparedExactly() {
