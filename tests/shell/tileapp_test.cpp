@@ -254,16 +254,29 @@ private slots:
         QCOMPARE(m_app->windows().size(), 1);
     }
 
+    // A URL that opens no tile window leaves the launch with the welcome window, as one
+    // without arguments.
+    void launchedWithUrl_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("tile window")
+            << "vexmoor://new/%2Ftmp%2Fa.log" << QStringList{"Tile: /tmp/a.log"};
+        QTest::newRow("ignored") << "vexmoor://other/new/App" << QStringList{"Welcome to quorbel"};
+        QTest::newRow("undecodable") << "vexmoor://new/%FF" << QStringList{"Welcome to quorbel"};
+    }
     void launchedWithUrl() {
+        QFETCH(QString, url);
+        QFETCH(QStringList, windows);
         AppDelegate delegate(*m_app,
                              {[] { return false; },
                               [](bool) {
                               }},
-                             {"quorbel", "vexmoor://new/%2Ftmp%2Fa.log"});
+                             {"quorbel", url});
         delegate.applicationDidFinishLaunching();
-        QTRY_COMPARE(tileNames(*m_app), QStringList{"/tmp/a.log"});
+        QTRY_COMPARE(titles(m_app->windows()), windows);
         QTest::qWait(50);
-        QCOMPARE(m_app->windows().size(), 1);
+        MainQueue::runPending();
+        QCOMPARE(titles(m_app->windows()), windows);
     }
 
     void laterLaunchHandsOver() {
