@@ -117,9 +117,12 @@ TileApp *TileApp::shared() {
 }
 
 void TileApp::setWindowFactory(const QString &id, Factory factory) {
+    // The first kind of that id takes it, as kind() finds the first: moving it on to a later
+    // one would leave that one an empty factory.
     for (WindowKind &entry : m_kinds) {
         if (entry.id == id) {
             entry.factory = std::move(factory);
+            return;
         }
     }
 }

@@ -73,6 +73,23 @@ private slots:
                                    "process", "MessageWindow", "Settings", "FeedbackWindow"}));
     }
 
+    void aReplacedFactoryOpensTheWindow() {
+        int made = 0;
+        m_app->setWindowFactory("kb", [&made]() -> QWidget * {
+            ++made;
+            auto *window = new QWidget;
+            window->setWindowTitle("Knowledge base");
+            return window;
+        });
+        m_app->setWindowFactory("no such kind", [] { return new QWidget; });
+        m_app->openWindow("kb");
+        QTRY_COMPARE(titles(m_app->windows()), QStringList{"Knowledge base"});
+        QCOMPARE(made, 1);
+        for (const auto &kind : m_app->windowKinds()) {
+            QCOMPARE(bool(kind.factory), kind.id != "EventListener" && kind.id != "new");
+        }
+    }
+
     void openWindowTwiceBeforeShownOpensTwo() {
         m_app->openWindow("WelcomeWindow");
         m_app->openWindow("WelcomeWindow");
