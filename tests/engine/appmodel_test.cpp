@@ -900,6 +900,20 @@ private slots:
         QCOMPARE(source->stopCount(), 1);
     }
 
+    // The restart comes when it says, not up to 5 % early or late as with a coarse timer.
+    void theRestartIsTimedPrecisely() {
+        auto model = makeModel(processName, AppModel::Intervals{});
+        const auto *timer = model->findChild<QTimer *>(QStringLiteral("restartTimer"));
+        QVERIFY(timer);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        QCOMPARE(timer->interval(), 5000);
+        QVERIFY(timer->isSingleShot());
+        model->handleTermination(1);
+        QVERIFY(timer->isActive());
+        model->shutdown();
+        QVERIFY(!timer->isActive());
+    }
+
     void aWindowWithoutActivityTileIsRestartedToo() {
         auto model = makeModel();
         const QString path = m_home.filePath(QStringLiteral("empty.log"));
