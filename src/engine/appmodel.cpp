@@ -26,6 +26,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QPointer<AppModel> &currentModel() {
@@ -377,14 +380,16 @@ void AppModel::restore() {
         readingError();
         return;
     }
-    QList<TileRow *> rows;
+    // Owned here until the whole grid has been read: a bad row later on, or another name,
+    // drops the rows decoded before it.
+    std::vector<std::unique_ptr<TileRow>> decoded;
     for (const QJsonValue &stored : storedRows.toArray()) {
         auto row = TileRow::decode(stored);
         if (!row) {
             readingError();
             return;
         }
-        rows.append(std::move(row).value().release());
+        decoded.push_back(std::move(row).value());
     }
     if (storedName.toString() != name) {
         // Another name's layout under this name's file: it can never be this window's.
@@ -392,6 +397,11 @@ void AppModel::restore() {
         alert(QStringLiteral("The restoration data for '%1' is corrupted.").arg(name),
               QStringLiteral("The corrupted file was deleted."));
         return;
+    }
+    QList<TileRow *> rows;
+    rows.reserve(qsizetype(decoded.size()));
+    for (std::unique_ptr<TileRow> &row : decoded) {
+        rows.append(row.release());
     }
     setTiles(std::move(rows));
     if (m_tiles.isEmpty()) {

@@ -635,6 +635,10 @@ private slots:
         const QByteArray badKind = layoutJson(
             processName,
             {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("gauge", "a")}}}});
+        const QByteArray goodThenBad = layoutJson(
+            processName,
+            {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("chart", "a")}}},
+             QJsonObject{{"index", 1}, {"tiles", QJsonArray{storedTile("gauge", "b")}}}});
         const QByteArray empty = layoutJson(processName, {});
         const QStringList activity{QStringLiteral("activity")};
 
@@ -652,6 +656,8 @@ private slots:
             << noTiles << true << readError << readMessage << true << activity << 0;
         QTest::newRow("unknown tile kind")
             << badKind << false << readError << readMessage << true << QStringList() << 0;
+        QTest::newRow("a good row, then a bad one")
+            << goodThenBad << false << readError << readMessage << true << QStringList() << 0;
         QTest::newRow("not JSON") << QByteArray("{\"processName\": ") << true << readError
                                   << readMessage << true << activity << 0;
         QTest::newRow("empty grid") << empty << true << ""
