@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -265,11 +266,22 @@ private slots:
         QCOMPARE(drawn.mid(drawn.size() - 3), (QList<double>{1, 2, 3}));
         int groupWrites = 0;
         connect(toggle.get(), &TileModel::autoCaptureChanged, this, [&] { ++groupWrites; });
+        // On a real X server (QUORBEL_SCREENSHOT_DIR set) the screen is kept before and after.
+        const QString shots = qEnvironmentVariable("QUORBEL_SCREENSHOT_DIR");
+        const auto grabScreen = [&](const QString &name) {
+            if (!shots.isEmpty()) {
+                QTest::qWait(400);
+                QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QDir(shots).filePath(name)));
+            }
+        };
+        grabScreen("restyle-before.png");
 
         app.applyWindowStyle(false, "Tile");
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(window->isVisible());
         QCoreApplication::processEvents();
+        grabScreen("restyle-after.png");
         QCOMPARE(chartValues(graphOf(window, chart.get())), drawn);
         QCOMPARE(groupWrites, 0);
         app.applyWindowStyle(true, "Tile");
