@@ -5,6 +5,7 @@
 #include "storage/preferencesmodel.h"
 #include "tiles/chartmodel.h"
 #include "tiles/graphview.h"
+#include "tiles/symbolbutton.h"
 #include "tiles/tilegridhost.h"
 #include "tiles/tileview.h"
 
@@ -123,6 +124,10 @@ private slots:
         }
         QCOMPARE(values, (QList<double>{10, 20, 30}));
         QCOMPARE(graph->chartModel()->displayMin(), QStringLiteral("10"));
+        // A kept view that has become the window's first tile shows the window's close button.
+        for (TileView *view : host.tileViews()) {
+            QCOMPARE(view->closeButton()->symbol() != u"xmark", view->isFirstTile());
+        }
     }
 };
 
