@@ -1,7 +1,7 @@
 #include "engine/appmodel.h"
 
 #include "engine/allowedheadlinecharacters.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/inputprovider.h"
 #include "engine/windowfilewriter.h"
 #include "platform/mainqueue.h"
@@ -197,7 +197,7 @@ void AppModel::process(const QString &text) {
         return;
     }
 
-    QList<AutoCaptureGroup> groups{AutoCaptureGroup::signpost()};
+    QList<AutoCaptureGroup> groups{CaptureGroups::signpost()};
     groups.append(m_preferences->autoCapture());
     for (const AutoCaptureGroup &group : std::as_const(groups)) {
         if (!group.isEnabled) {
@@ -211,7 +211,7 @@ void AppModel::process(const QString &text) {
         if (!match) {
             continue;
         }
-        const auto heading = group.headingPattern(*match);
+        const auto heading = CaptureGroups::headingPattern(group, *match);
         if (!heading) {
             continue;
         }
@@ -347,7 +347,7 @@ void AppModel::restore() {
 
     const AppFileSystem fileSystem;
     const QString fileName = AppFileSystem::fileName(name);
-    const auto path = fileSystem.url(fileName, true);
+    const auto path = fileSystem.path(fileName, AppFileSystem::Folder::persisted);
     if (!path) {
         readingError();
         return;
@@ -393,7 +393,7 @@ void AppModel::restore() {
     }
     if (storedName.toString() != name) {
         // Another name's layout under this name's file: it can never be this window's.
-        fileSystem.remove(fileName, true);
+        fileSystem.remove(fileName, AppFileSystem::Folder::persisted);
         alert(QStringLiteral("The restoration data for '%1' is corrupted.").arg(name),
               QStringLiteral("The corrupted file was deleted."));
         return;
@@ -457,7 +457,7 @@ void AppModel::addDefaultTile() {
 }
 
 void AppModel::configureDefaultTile(TileModel &tile) {
-    const AutoCaptureGroup &group = AutoCaptureGroup::activity();
+    const AutoCaptureGroup &group = CaptureGroups::activity();
     tile.setTileType(TileType::activity);
     tile.setHeadline(Localizable::string(QStringLiteral("Activity")));
     tile.setRegex(QStringLiteral(".+"));
