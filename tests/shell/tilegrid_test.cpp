@@ -1,5 +1,5 @@
 #include "engine/appmodel.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/tilerow.h"
 #include "shell/tilegrid.h"
 #include "storage/preferencesmodel.h"
@@ -75,7 +75,7 @@ private slots:
     void aTileKeepsItsViewWhenItMovesUp() {
         QFETCH(QString, layout);
         QFETCH(QString, removed);
-        PreferencesModel preferences(AutoCaptureGroup::builtIn(), nullptr);
+        PreferencesModel preferences(CaptureGroups::builtIn(), nullptr);
         AppModel app;
         app.setPreferences(&preferences);
         QHash<QString, TileModelPtr> byName;
