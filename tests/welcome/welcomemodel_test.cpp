@@ -1,4 +1,4 @@
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "storage/alertqueue.h"
 #include "storage/preferencesmodel.h"
 #include "welcome/welcomemodel.h"
@@ -30,7 +30,7 @@ private slots:
     void loadRecents() {
         QFETCH(QStringList, added);
         QFETCH(QStringList, shown);
-        PreferencesModel preferences(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+        PreferencesModel preferences(CaptureGroups::builtIn(), &AlertQueue::shared());
         preferences.setRecent({});
         for (const QString &name : added) {
             preferences.addRecent(name);

@@ -1,4 +1,4 @@
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "knowledgeview/knowledgefilename.h"
 #include "platform/mainqueue.h"
 #include "platform/whatsnewrecord.h"
@@ -69,7 +69,7 @@ private slots:
         OpenWindows::clear();
         OpenProcessNames::clear();
         m_preferences =
-            std::make_unique<PreferencesModel>(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+            std::make_unique<PreferencesModel>(CaptureGroups::builtIn(), &AlertQueue::shared());
         m_preferences->setRecent({});
         m_app = std::make_unique<TileApp>(TileApp::Services{{}, {}, [this](const QString &entry) {
                                                                 m_preferences->addRecent(entry);
