@@ -65,6 +65,8 @@ QFont headlineFont() {
 
 QFont subtitleFont() {
     QFont font(QStringLiteral("Times"));
+    // Where no Times is installed the desktop's own serif face stands in.
+    font.setStyleHint(QFont::Serif);
     font.setPixelSize(21);
     font.setWeight(QFont::Light);
     font.setItalic(true);
@@ -74,6 +76,7 @@ QFont subtitleFont() {
 QLabel *richLabel(const QString &html, const QFont &font, QWidget *parent) {
     auto *label = new QLabel(html, parent);
     label->setTextFormat(Qt::RichText);
+    label->setOpenExternalLinks(true);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter);
     return label;
