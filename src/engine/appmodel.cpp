@@ -46,8 +46,12 @@ AppModel::AppModel(QObject *parent)
 AppModel::AppModel(Intervals intervals, QObject *parent)
     : QObject(parent)
     , m_intervals(intervals)
-    , m_updateThrottle(intervals.save) {
+    , m_updateThrottle(intervals.save)
+    , m_restartTimer(this) {
     currentModel() = this;
+    m_restartTimer.setObjectName(QStringLiteral("restartTimer"));
+    // A coarse timer may fire up to 5 % early or late; the restart comes when it says.
+    m_restartTimer.setTimerType(Qt::PreciseTimer);
     m_restartTimer.setSingleShot(true);
     m_restartTimer.setInterval(m_intervals.restart);
     connect(&m_restartTimer, &QTimer::timeout, this, &AppModel::restart);

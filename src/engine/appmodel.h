@@ -172,6 +172,7 @@ private:
     std::unordered_map<QString, Regex> m_regexCache;
     std::string m_utf8;
     bool m_processing = false;
+    // A child of the controller (found as "restartTimer"), destroyed before it as a member.
     QTimer m_restartTimer;
     /// The window file could not be read: move it aside before the first save replaces it.
     bool m_keepDamagedFile = false;

@@ -54,12 +54,12 @@ TileApp::TileApp(Services services, QObject *parent)
          {700, 500},
          placeholder(QStringLiteral("Knowledge"), QStringLiteral("knowledge base"), {700, 500})},
         {QStringLiteral("new"), {}, {}, {}, {}},
+        // The welcome window plugs in through setWindowFactory (WelcomeSetup).
         {QStringLiteral("WelcomeWindow"),
          QStringLiteral("Welcome to quorbel"),
          QStringLiteral("Welcome to quorbel"),
          {600, 400},
-         placeholder(QStringLiteral("Welcome to quorbel"), QStringLiteral("welcome window"),
-                     {600, 400})},
+         {}},
         {QStringLiteral("process"),
          QStringLiteral("New App"),
          QStringLiteral("New App"),
@@ -117,6 +117,8 @@ TileApp *TileApp::shared() {
 }
 
 void TileApp::setWindowFactory(const QString &id, Factory factory) {
+    // The first kind of that id takes it, as kind() finds the first: moving it on to a later
+    // one would leave that one an empty factory.
     for (WindowKind &entry : m_kinds) {
         if (entry.id == id) {
             // Ids are unique; stopping here also keeps the moved-from factory unused.
@@ -252,8 +254,10 @@ bool TileApp::eventFilter(QObject *watched, QEvent *event) {
         return QObject::eventFilter(watched, event);
     }
     auto *window = qobject_cast<QWidget *>(watched);
-    // A change of window flags hides and shows the window again; it stays on screen.
-    if (!window || !window->isWindow() || m_restyling) {
+    // A change of window flags hides and shows the window again; it stays on screen. A
+    // spontaneous hide or show comes from the window system (minimising, restoring, another
+    // desktop): the window is still open.
+    if (!window || !window->isWindow() || m_restyling || event->spontaneous()) {
         return QObject::eventFilter(watched, event);
     }
     const QString id = window->property(kindProperty).toString();
