@@ -10,11 +10,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang-format clang-tidy clazy python3
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6
-    libpcre2-dev libsimdjson-dev libsystemd-dev libbenchmark-dev
-    systemd coreutils xvfb xauth
-    gstreamer1.0-libav gstreamer1.0-plugins-good)
+# What the build, the tests and the tools use, each line with its reason.
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config ccache # the build
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev         # Qt Core, Network, Widgets, Test, Svg; moc
+    qt6-multimedia-dev gstreamer1.0-libav gstreamer1.0-plugins-good # the onboarding videos
+    libpcre2-dev libsimdjson-dev libsystemd-dev         # patterns, JSON, the journal (log tool)
+    libbenchmark-dev                                    # bench/
+    systemd coreutils                                   # journal tests (systemd-journald); tail -F
+    xvfb xauth                                          # screenshot runs of the window tests
+    clang-format clang-tidy clazy python3               # format and lint (run-clang-tidy)
+)
 
 install_missing() {
     local missing=()
