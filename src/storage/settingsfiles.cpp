@@ -1,13 +1,13 @@
 #include "storage/settingsfiles.h"
 
 #include "storage/appfilesystem.h"
+#include "storage/atomicfile.h"
 #include "storage/jsondecoder.h"
 #include "storage/jsonencoder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -86,15 +86,7 @@ bool SettingsFiles::write(const QString &path, const QJsonValue &value, QString 
         }
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        if (error) {
-            *error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
-        }
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, *bytes, error);
 }
 
 QString SettingsFiles::moveAside(const QString &path, const QDateTime &now) {
