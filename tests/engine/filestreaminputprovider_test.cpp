@@ -2,9 +2,16 @@
 
 #include "helpers/sourcerecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +119,84 @@ private slots:
                                   (QStringList{"start", "Temp: 42", "<2 bytes of non-utf8 data>"}),
                                   20000);
         source.stop();
+    }
+
+    void onlyRegularFilesAreFollowed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("character device") << "device";
+        QTest::newRow("link to a device") << "link";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void onlyRegularFilesAreFollowed() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path = dir.filePath("special");
+        int socketFd = -1;
+        if (kind == "device") {
+            path = "/dev/zero";
+        } else if (kind == "link") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "socket") {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(path);
+            QVERIFY(std::size_t(name.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        QVERIFY(FileStreamInputProvider::refusal(path));
+
+        LogInputConfiguration config;
+        config.appName = path;
+        FileStreamInputProvider source(config);
+        source.process().setConnectedDelay(10);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        // No child at all, and the window hears of it as of a source that could not start.
+        QCOMPARE(source.process().processId(), 0);
+        QTRY_COMPARE(recorder.terminations, std::vector<qint32>{LogProcess::kLaunchFailedStatus});
+        QVERIFY(!source.isRunning());
+        QCOMPARE(recorder.errors.size(), 1);
+        QVERIFY2(recorder.errors.first().contains(path), qPrintable(recorder.errors.first()));
+        QCOMPARE(recorder.outputs, QStringList{});
+        QCOMPARE(recorder.connected, 0);
+        if (socketFd >= 0) {
+            ::close(socketFd);
+        }
+    }
+
+    void aStoppedRefusalReportsNothing() {
+        LogInputConfiguration config;
+        config.appName = "/dev/zero";
+        FileStreamInputProvider source(config);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        source.stop();
+        QTest::qWait(50);
+        QCOMPARE(recorder.terminations.size(), std::size_t(0));
+        QCOMPARE(recorder.errors.size(), 0);
+    }
+
+    void regularAndMissingFilesAreFollowed() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        append(dir.filePath("plain.log"), "x\n");
+        QVERIFY(QFile::link(dir.filePath("plain.log"), dir.filePath("link.log")));
+        QVERIFY(!FileStreamInputProvider::refusal(dir.filePath("plain.log")));
+        QVERIFY(!FileStreamInputProvider::refusal(dir.filePath("link.log")));
+        QVERIFY(!FileStreamInputProvider::refusal(dir.filePath("not yet.log")));
+        QVERIFY(!FileStreamInputProvider::refusal(dir.filePath("missing/folder/a.log")));
     }
 
     void aMissingFileIsTailsConcern() {
