@@ -111,6 +111,11 @@ public:
     /// The expression the tile matches with; nullopt until a pattern first compiled.
     const std::optional<Regex> &regexComplied() const { return m_regexComplied; }
 
+    /// How many lines the pattern was stopped on: matching them took longer than one search
+    /// may (Regex::kMatchLimit), so they count as neither matched nor unmatched. The first
+    /// stop of each pattern prints one line. Not published.
+    qint64 stoppedLines() const { return m_stoppedLines; }
+
     bool containerShouldChange() const { return m_containerShouldChange; }
     void setContainerShouldChange(bool value);
 
@@ -174,6 +179,7 @@ private:
     void compileRegex();
     void changed();
     void countActivity();
+    void noteStoppedLine(const QString &pattern);
 
     QUuid m_id;
     TileType m_tileType = TileType::text;
@@ -185,6 +191,9 @@ private:
     QString m_regex;
     bool m_regexInvalid = false;
     std::optional<Regex> m_regexComplied;
+    qint64 m_stoppedLines = 0;
+    /// The pattern whose stop was last printed, so a runaway pattern prints once, not per line.
+    QString m_reportedStoppedPattern;
     bool m_containerShouldChange = false;
     std::optional<AutoCaptureGroup> m_autoCapture;
     std::optional<CaptureMatch> m_autoCaptureMatch;
