@@ -2,7 +2,11 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 FileStreamInputProvider::FileStreamInputProvider(LogInputConfiguration configuration)
     : ProcessInputProvider(std::move(configuration), []() -> LogProcess::LineDecoder {
@@ -16,9 +20,25 @@ QStringList FileStreamInputProvider::arguments(const QString &path) {
 }
 
 std::optional<QString> FileStreamInputProvider::refusal(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
     struct stat status {};
     // Followed through links, as tail does: a link to a device is a device.
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode)) {
+    if (::stat(name.constData(), &status) != 0) {
+        // A file that is not there yet is waited for; one this user cannot reach would keep
+        // tail retrying without end while the window looked quiet.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        return QStringLiteral("quorbel: cannot reach %1: %2")
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (S_ISREG(status.st_mode)) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            return QStringLiteral("quorbel: cannot read %1: %2")
+                .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        ::close(fd);
         return std::nullopt;
     }
     QString kind = QStringLiteral("not a regular file");

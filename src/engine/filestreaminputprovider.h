@@ -16,8 +16,9 @@ public:
     /// The arguments after "/usr/bin/env" for a path.
     static QStringList arguments(const QString &path);
     /// Why the path must not be followed: it exists and is no regular file (a device, a FIFO,
-    /// a socket, a folder), which `tail -F` would read without end or block on. Nothing for a
-    /// regular file or for one that does not exist yet, which tail waits for.
+    /// a socket, a folder), which `tail -F` would read without end or block on, or this user
+    /// may not read it or reach it, which tail would retry silently for ever. Nothing for a
+    /// readable regular file or for one that does not exist yet, which tail waits for.
     static std::optional<QString> refusal(const QString &path);
 
     /// Starts `tail -F`, or, for a path that must not be followed, starts nothing and reports

@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include <cstring>
+#include <linux/capability.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -32,6 +34,32 @@ QStringList numbered(int from, int to) {
 QByteArray joined(const QStringList &lines) {
     return (lines.join('\n') + '\n').toUtf8();
 }
+
+// Root reads every file; for as long as it lives, this thread loses the capabilities that
+// let it, so a file's mode counts as it does for an ordinary user.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride() {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutFileOverride() {
+        if (m_dropped) {
+            ::syscall(SYS_capset, &m_header, m_saved);
+        }
+    }
+    WithoutFileOverride(const WithoutFileOverride &) = delete;
+    WithoutFileOverride &operator=(const WithoutFileOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
 
 } // namespace
 
@@ -173,6 +201,44 @@ private slots:
         if (socketFd >= 0) {
             ::close(socketFd);
         }
+    }
+
+    void unreadableFilesAreNotFollowed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("file without read permission") << "file";
+        QTest::newRow("file in a folder that cannot be entered") << "folder";
+    }
+
+    void unreadableFilesAreNotFollowed() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath("closed");
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + "/app.log";
+        append(path, "secret\n");
+        if (kind == "file") {
+            QVERIFY(QFile::setPermissions(path, {}));
+        } else {
+            QVERIFY(QFile::setPermissions(folder, {}));
+        }
+        const WithoutFileOverride ordinaryUser;
+        const auto reason = FileStreamInputProvider::refusal(path);
+        QVERIFY(reason);
+        QVERIFY2(reason->contains(path) && reason->contains("Permission denied"),
+                 qPrintable(*reason));
+
+        LogInputConfiguration config;
+        config.appName = path;
+        FileStreamInputProvider source(config);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        QCOMPARE(source.process().processId(), 0);
+        QTRY_COMPARE(recorder.terminations, std::vector<qint32>{LogProcess::kLaunchFailedStatus});
+        QCOMPARE(recorder.errors, QStringList{*reason});
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
     }
 
     void aStoppedRefusalReportsNothing() {
