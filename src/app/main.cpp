@@ -1,4 +1,4 @@
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
 #include "platform/updatecontroller.h"
@@ -11,8 +11,11 @@
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/palette.h"
+#include "welcome/welcomesetup.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -62,6 +65,23 @@ int notResponding() {
     return 1;
 }
 
+// With QUORBEL_PRINT_WINDOWS set, each window that opens prints the titles of the windows on
+// screen to standard error, so a script or the smoke test sees them without a window system.
+void printWindowsOnOpening(TileApp &app) {
+    if (!qEnvironmentVariableIsSet("QUORBEL_PRINT_WINDOWS")) {
+        return;
+    }
+    QObject::connect(&app, &TileApp::windowOpened, &app, [&app] {
+        QJsonArray titles;
+        for (const QWidget *window : app.windows()) {
+            titles.append(window->windowTitle());
+        }
+        std::fprintf(stderr, "windows: %s\n",
+                     QJsonDocument(titles).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stderr);
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -100,7 +120,7 @@ int main(int argc, char *argv[]) {
     }
     quitOnSignals(&app);
 
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+    PreferencesModel preferences(CaptureGroups::builtIn(), &AlertQueue::shared());
     MessageBoxAlertPresenter alertPresenter;
     AlertQueue::shared().setPresenter(&alertPresenter);
 
@@ -117,6 +137,8 @@ int main(int argc, char *argv[]) {
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();
     MenuSetup::attach(tileApp, &preferences, &updater);
+    WelcomeSetup::attach(tileApp, &preferences);
+    printWindowsOnOpening(tileApp);
     QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,
                      [&] { tileApp.openSettings(preferences.preferencesSelectedTab()); });
     AppDelegate delegate(tileApp,

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/autocapturegroup.h"
-#include "engine/decodingerror.h"
+#include "engine/capturematch.h"
+#include "storage/decodingerror.h"
 #include "engine/headlinekind.h"
 #include "engine/regex.h"
 #include "engine/tilecolor.h"
@@ -109,7 +110,7 @@ public:
 
     bool regexInvalid() const { return m_regexInvalid; }
     /// The expression the tile matches with; nullopt until a pattern first compiled.
-    const std::optional<Regex> &regexComplied() const { return m_regexComplied; }
+    const std::optional<Regex> &compiledRegex() const { return m_compiledRegex; }
 
     /// How many lines the pattern was stopped on: matching them took longer than one search
     /// may (Regex::kMatchLimit), so they count as neither matched nor unmatched. The first
@@ -190,7 +191,7 @@ private:
     QString m_headline;
     QString m_regex;
     bool m_regexInvalid = false;
-    std::optional<Regex> m_regexComplied;
+    std::optional<Regex> m_compiledRegex;
     qint64 m_stoppedLines = 0;
     /// The pattern whose stop was last printed, so a runaway pattern prints once, not per line.
     QString m_reportedStoppedPattern;

@@ -1,6 +1,6 @@
 // A process of its own: the run says once that it could not write its data folder, and the
 // fallback folder is made once per process.
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "storage/alertqueue.h"
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
@@ -49,8 +49,8 @@ private slots:
     void readOnlyDataFolderIsToldOnce() {
         AlertQueue alerts;
         const QByteArray printed = captureStdout([&] {
-            PreferencesModel first(AutoCaptureGroup::builtIn(), &alerts);
-            PreferencesModel second(AutoCaptureGroup::builtIn(), &alerts);
+            PreferencesModel first(CaptureGroups::builtIn(), &alerts);
+            PreferencesModel second(CaptureGroups::builtIn(), &alerts);
         });
         const QString storage = m_data + QStringLiteral("/quorbel/tile-storage");
         QCOMPARE(printed.count('\n'), 1);

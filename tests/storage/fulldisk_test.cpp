@@ -2,7 +2,7 @@
 // mounts in a mount namespace of its own (so nothing outlives the test). Needs root; without it
 // the test says so and is skipped.
 #include "engine/appmodel.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/windowfilewriter.h"
 #include "platform/mainqueue.h"
 #include "storage/alertqueue.h"
@@ -151,7 +151,7 @@ private slots:
         }
 
         AlertQueue alerts;
-        PreferencesModel preferences(AutoCaptureGroup::builtIn(), &alerts);
+        PreferencesModel preferences(CaptureGroups::builtIn(), &alerts);
         GeneralPreferences general = preferences.general();
         general.showDefaultTile = false;
         preferences.setGeneral(general);
@@ -168,7 +168,8 @@ private slots:
             made->setRegex(pattern);
             return made;
         };
-        const QString path = *AppFileSystem().url(AppFileSystem::fileName(kProcess), true);
+        const QString path = *AppFileSystem().path(AppFileSystem::fileName(kProcess),
+                                                   AppFileSystem::Folder::persisted);
         model.setTiles({new TileRow(0, {tile(QStringLiteral("old"))})});
         QTRY_VERIFY(QFileInfo::exists(path));
         WindowFileWriter::waitForDone();
