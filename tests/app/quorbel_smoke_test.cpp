@@ -140,6 +140,9 @@ private slots:
         QVERIFY2(second.readAllStandardError().contains("not responding"),
                  "no word that the running quorbel does not respond");
         QVERIFY(QFile::exists(m_home.filePath("runtime/quorbel-instance")));
+        // Woken up, the instance still reads the command line left in its socket.
+        const QByteArray third = QByteArray("\"" + m_home.filePath("third.log").toUtf8() + "\"");
+        QTRY_VERIFY_WITH_TIMEOUT(readOutput().contains(third), 20000);
     }
 
     void quitsOnTerm() {

@@ -319,7 +319,12 @@ private slots:
         QVERIFY(tool.waitForStarted());
         // Once it has taken over the two signals (while it waits on the journal), they must
         // end it cleanly.
-        QTRY_VERIFY_WITH_TIMEOUT(blocksStopSignals(tool.processId()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tool.state() == QProcess::NotRunning || blocksStopSignals(tool.processId()), 30000);
+        if (tool.state() == QProcess::NotRunning &&
+            tool.readAllStandardError().contains("cannot read the system journal")) {
+            QSKIP("no journal file can be read on this machine, so the tool does not wait");
+        }
         ::kill(pid_t(tool.processId()), signal);
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
