@@ -26,7 +26,6 @@
 
 #include <cstdio>
 #include <ctime>
-
 #include <sys/resource.h>
 
 namespace {

@@ -18,11 +18,11 @@
 #include "storage/preferencestab.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStringEncoder>
-#include <QDateTime>
-#include <QJsonObject>
 
 namespace {
 
@@ -181,6 +181,7 @@ void AppModel::process(const QString &text) {
     // change the grid.
     const QList<TileRow *> rows = m_tiles;
     for (const auto &row : rows) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point.
         const QList<TileModelPtr> tiles = row->tiles();
         for (const auto &tile : tiles) {
             matched = tile->process(subject) || matched;

@@ -1,9 +1,9 @@
 #include "engine/tilemodel.h"
-#include "engine/capturegroups.h"
 
-#include "storage/jsonfields.h"
+#include "engine/capturegroups.h"
 #include "engine/numerictext.h"
 #include "platform/mainqueue.h"
+#include "storage/jsonfields.h"
 #include "storage/localizable.h"
 
 #include <QDebug>

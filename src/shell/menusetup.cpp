@@ -17,7 +17,7 @@
 #include <QPointer>
 
 AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateController *updater,
-                            Extras extras) {
+                            const Extras &extras) {
     QPointer<TileApp> tileApp(&app);
     QPointer<PreferencesModel> store(preferences);
     const auto openTileWindow = [tileApp](const QString &name, bool activate) {

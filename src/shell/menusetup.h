@@ -26,6 +26,6 @@ struct Extras {
 /// every new main window, follows the recent list of `preferences`, and sets the window
 /// factories of "process", "FeedbackWindow" and "MessageWindow".
 AppMenus *attach(TileApp &app, PreferencesModel *preferences, UpdateController *updater,
-                 Extras extras = {});
+                 const Extras &extras = {});
 
 } // namespace MenuSetup

@@ -121,6 +121,7 @@ void TileApp::setWindowFactory(const QString &id, Factory factory) {
     // one would leave that one an empty factory.
     for (WindowKind &entry : m_kinds) {
         if (entry.id == id) {
+            // Ids are unique; stopping here also keeps the moved-from factory unused.
             entry.factory = std::move(factory);
             return;
         }

@@ -1,5 +1,4 @@
 #include "engine/appmodel.h"
-
 #include "engine/capturegroups.h"
 #include "engine/replayinputprovider.h"
 #include "engine/tilemodel.h"

@@ -1,5 +1,4 @@
 #include "engine/filestreaminputprovider.h"
-
 #include "helpers/sourcerecorder.h"
 
 #include <QDir>

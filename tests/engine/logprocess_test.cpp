@@ -1,5 +1,4 @@
 #include "engine/logprocess.h"
-
 #include "helpers/sourcerecorder.h"
 #include "platform/helperdirectory.h"
 

@@ -1,5 +1,5 @@
-#include "platform/mainqueue.h"
 #include "engine/capturegroups.h"
+#include "platform/mainqueue.h"
 #include "shell/appmenus.h"
 #include "shell/appmessage.h"
 #include "shell/feedbackwindow.h"

@@ -12,8 +12,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
 

@@ -1,10 +1,9 @@
-#include "storage/alertqueue.h"
 #include "engine/capturegroups.h"
+#include "storage/alertqueue.h"
 #include "storage/appfilesystem.h"
 #include "storage/jsonencoder.h"
 #include "storage/preferencesmodel.h"
 #include "storage/preferencestab.h"
-
 #include "storage/storagetestsupport.h"
 
 #include <QFileInfo>
