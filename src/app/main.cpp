@@ -1,4 +1,6 @@
 #include "engine/autocapturegroup.h"
+#include "knowledgeview/knowledgewindow.h"
+#include "knowledgeview/openknowledge.h"
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
 #include "platform/updatecontroller.h"
@@ -88,7 +90,13 @@ int main(int argc, char *argv[]) {
     });
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();
-    MenuSetup::attach(tileApp, &preferences, &updater);
+    tileApp.setWindowFactory(QStringLiteral("kb"),
+                             []() -> QWidget * { return KnowledgeWindow::create(); });
+    MenuSetup::Extras extras;
+    extras.openKnowledge = [](const QString &fileName) {
+        openKnowledge(fileName.isEmpty() ? std::nullopt : std::optional<QString>(fileName));
+    };
+    MenuSetup::attach(tileApp, &preferences, &updater, std::move(extras));
     QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,
                      [&] { tileApp.openSettings(preferences.preferencesSelectedTab()); });
     AppDelegate delegate(tileApp,
