@@ -45,13 +45,13 @@ QJsonObject KnowledgeBaseModel::Article::toJson() const {
 
 std::optional<KnowledgeBaseModel::Article>
 KnowledgeBaseModel::Article::fromJson(const QJsonObject &object) {
-    const QJsonValue fileName = object.value(QStringLiteral("fileName"));
-    const QJsonValue title = object.value(QStringLiteral("title"));
-    const QJsonValue content = object.value(QStringLiteral("content"));
-    if (!fileName.isString() || !title.isString() || !content.isString()) {
+    const QJsonValue nameValue = object.value(QStringLiteral("fileName"));
+    const QJsonValue titleValue = object.value(QStringLiteral("title"));
+    const QJsonValue contentValue = object.value(QStringLiteral("content"));
+    if (!nameValue.isString() || !titleValue.isString() || !contentValue.isString()) {
         return std::nullopt;
     }
-    return Article{fileName.toString(), title.toString(), content.toString()};
+    return Article{nameValue.toString(), titleValue.toString(), contentValue.toString()};
 }
 
 size_t qHash(const KnowledgeBaseModel::Article &article, size_t seed) {

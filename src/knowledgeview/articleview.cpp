@@ -172,6 +172,8 @@ QWidget *ArticleView::headingView(int level, const QString &text) {
     label->setProperty("headingLevel", level);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A heading belongs to the text below it, so the space goes above.
+    label->setContentsMargins(0, level <= 2 ? 10 : 6, 0, 0);
     return label;
 }
 

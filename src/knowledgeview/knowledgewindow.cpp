@@ -135,7 +135,7 @@ KnowledgeWindow::KnowledgeWindow(KnowledgeBaseModel *model, QWidget *parent)
         refreshArticle();
     });
     connect(m_model, &KnowledgeBaseModel::selectedChanged, this, [this] {
-        m_list->viewport()->update();
+        followSelection();
         refreshArticle();
     });
     rebuildList();
@@ -166,6 +166,19 @@ void KnowledgeWindow::rebuildList() {
         item->setToolTip(QString());
     }
     m_noTopics->setVisible(m_model->index().isEmpty() && !m_model->searchQuery().isEmpty());
+    followSelection();
+}
+
+void KnowledgeWindow::followSelection() {
+    // The keyboard's current row follows the selection, so one row looks chosen.
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (m_list->item(row)->data(ArticleRowDelegate::fileNameRole).toString() ==
+            m_model->selected()) {
+            m_list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+            break;
+        }
+    }
+    m_list->viewport()->update();
 }
 
 void KnowledgeWindow::refreshArticle() {

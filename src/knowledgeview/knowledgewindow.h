@@ -52,6 +52,7 @@ public:
 
 private:
     void rebuildList();
+    void followSelection();
     void refreshArticle();
 
     KnowledgeBaseModel *m_model;
