@@ -85,7 +85,7 @@ private:
         case u'\n':
             return QStringLiteral("<br>");
         default:
-            return QString(c);
+            return {c};
         }
     }
 

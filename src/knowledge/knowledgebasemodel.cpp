@@ -61,10 +61,10 @@ size_t qHash(const KnowledgeBaseModel::Article &article, size_t seed) {
 }
 
 KnowledgeBaseModel::KnowledgeBaseModel(const std::optional<QString> &file,
-                                       const QString &resourceDirectory, QObject *parent)
+                                       QString resourceDirectory, QObject *parent)
     : QObject(parent)
     , m_uuid(QUuid::createUuid())
-    , m_resourceDirectory(resourceDirectory)
+    , m_resourceDirectory(std::move(resourceDirectory))
     , m_preselectedFileName(file.value_or(defaultFileName())) {
     if (file) {
         trackSelection(*file);

@@ -40,7 +40,7 @@ public:
     /// Builds the index from `resourceDirectory`; a given `file` is preselected and recorded
     /// as a usage event, none preselects "default.md" silently.
     explicit KnowledgeBaseModel(const std::optional<QString> &file = std::nullopt,
-                                const QString &resourceDirectory = defaultResourceDirectory(),
+                                QString resourceDirectory = defaultResourceDirectory(),
                                 QObject *parent = nullptr);
     ~KnowledgeBaseModel() override;
 
