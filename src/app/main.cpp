@@ -1,4 +1,4 @@
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "knowledgeview/knowledgewindow.h"
 #include "knowledgeview/openknowledge.h"
 #include "platform/mainqueue.h"
@@ -74,7 +74,7 @@ int main(int argc, char *argv[]) {
     }
     quitOnSignals(&app);
 
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+    PreferencesModel preferences(CaptureGroups::builtIn(), &AlertQueue::shared());
     MessageBoxAlertPresenter alertPresenter;
     AlertQueue::shared().setPresenter(&alertPresenter);
 

@@ -1,6 +1,7 @@
 #include "knowledgeview/knowledgewindow.h"
 #include "knowledgeview/openknowledge.h"
 #include "platform/mainqueue.h"
+#include "engine/capturegroups.h"
 #include "shell/appmenus.h"
 #include "shell/appmessage.h"
 #include "shell/feedbackwindow.h"
@@ -66,7 +67,7 @@ private:
 };
 
 void MenuSetupTest::recentFollowsTheStore() {
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &m_queue);
+    PreferencesModel preferences(CaptureGroups::builtIn(), &m_queue);
     TileApp app(TileApp::Services{});
     AppMenus *menus = MenuSetup::attach(app, &preferences, nullptr);
     QMenuBar bar;
@@ -96,12 +97,12 @@ void MenuSetupTest::recentFollowsTheStore() {
     list->menu()->actions().last()->trigger();
     QVERIFY(preferences.recent().isEmpty());
     QVERIFY(!list->menuAction()->isVisible());
-    PreferencesModel reloaded(AutoCaptureGroup::builtIn(), &m_queue);
+    PreferencesModel reloaded(CaptureGroups::builtIn(), &m_queue);
     QVERIFY(reloaded.recent().isEmpty());
 }
 
 void MenuSetupTest::windowKinds() {
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &m_queue);
+    PreferencesModel preferences(CaptureGroups::builtIn(), &m_queue);
     TileApp app(TileApp::Services{});
     MenuSetup::attach(app, &preferences, nullptr);
 
@@ -124,7 +125,7 @@ void MenuSetupTest::windowKinds() {
 }
 
 void MenuSetupTest::helpOpensOneKnowledgeWindow() {
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &m_queue);
+    PreferencesModel preferences(CaptureGroups::builtIn(), &m_queue);
     TileApp app(TileApp::Services{});
     app.setWindowFactory(u"kb"_qs, []() -> QWidget * { return KnowledgeWindow::create(); });
     MenuSetup::Extras extras;
