@@ -89,6 +89,17 @@ KnowledgeWindow::KnowledgeWindow(KnowledgeBaseModel *model, QWidget *parent)
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         m_model->select(item->data(ArticleRowDelegate::fileNameRole).toString());
     });
+    // Moving through the list with the keys opens each article on the way, as a sidebar does;
+    // the current row set to follow the selection is already selected and records nothing.
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (!item || !m_list->hasFocus()) {
+            return;
+        }
+        const QString fileName = item->data(ArticleRowDelegate::fileNameRole).toString();
+        if (fileName != m_model->selected()) {
+            m_model->select(fileName);
+        }
+    });
     sidebarLayout->addWidget(m_list, 1);
 
     m_noTopics->setObjectName(QStringLiteral("NoTopicsLabel"));

@@ -189,6 +189,15 @@ private slots:
         const QRect rect = window.list()->visualItemRect(credits);
         QTest::mouseClick(window.list()->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(shownFileName(window), u"credits.md"_qs);
+
+        // The arrow keys move the selection; each move records one event.
+        window.list()->setFocus();
+        QTest::keyClick(window.list(), Qt::Key_Home);
+        const qsizetype before = EventLog::shared().log().size();
+        QTest::keyClick(window.list(), Qt::Key_Down);
+        const QString second = window.model()->index().at(1).fileName;
+        QCOMPARE(shownFileName(window), second);
+        QCOMPARE(trackedFiles(before), QStringList{second});
     }
 
     void linkToAnArticleSwitches() {
