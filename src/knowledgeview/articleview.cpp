@@ -86,7 +86,7 @@ qreal ArticleView::headingPointSize(int level, qreal base) {
     }
 }
 
-void ArticleView::show(const std::optional<KnowledgeBaseModel::Article> &article) {
+void ArticleView::showArticle(const std::optional<KnowledgeBaseModel::Article> &article) {
     m_article = article;
     while (QLayoutItem *item = m_layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {

@@ -24,7 +24,7 @@ public:
                          QWidget *parent = nullptr);
 
     /// Shows `article`, or empties the view.
-    void show(const std::optional<KnowledgeBaseModel::Article> &article);
+    void showArticle(const std::optional<KnowledgeBaseModel::Article> &article);
     /// The article shown, if any.
     const std::optional<KnowledgeBaseModel::Article> &article() const { return m_article; }
 

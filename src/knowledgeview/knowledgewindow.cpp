@@ -174,7 +174,6 @@ void KnowledgeWindow::rebuildList() {
     for (const KnowledgeBaseModel::Article &article : m_model->index()) {
         auto *item = new QListWidgetItem(article.title, m_list);
         item->setData(ArticleRowDelegate::fileNameRole, article.fileName);
-        item->setToolTip(QString());
     }
     m_noTopics->setVisible(m_model->index().isEmpty() && !m_model->searchQuery().isEmpty());
     followSelection();
@@ -195,7 +194,7 @@ void KnowledgeWindow::followSelection() {
 void KnowledgeWindow::refreshArticle() {
     std::optional<KnowledgeBaseModel::Article> article = m_model->selectedArticle();
     if (article != m_article->article()) {
-        m_article->show(article);
+        m_article->showArticle(article);
         m_scroll->verticalScrollBar()->setValue(0);
     }
     // The toolbar's button and title belong to a shown article. Without an article the
