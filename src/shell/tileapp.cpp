@@ -52,12 +52,12 @@ TileApp::TileApp(Services services, QObject *parent)
         // enters the registry and is found by its title beginning "Knowledge".
         {QStringLiteral("kb"), QStringLiteral("Knowledge Base"), {}, {820, 580}, {}},
         {QStringLiteral("new"), {}, {}, {}, {}},
+        // The welcome window plugs in through setWindowFactory (WelcomeSetup).
         {QStringLiteral("WelcomeWindow"),
          QStringLiteral("Welcome to quorbel"),
          QStringLiteral("Welcome to quorbel"),
          {600, 400},
-         placeholder(QStringLiteral("Welcome to quorbel"), QStringLiteral("welcome window"),
-                     {600, 400})},
+         {}},
         {QStringLiteral("process"),
          QStringLiteral("New App"),
          QStringLiteral("New App"),
