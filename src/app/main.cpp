@@ -1,4 +1,6 @@
 #include "engine/capturegroups.h"
+#include "knowledgeview/knowledgewindow.h"
+#include "knowledgeview/openknowledge.h"
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
 #include "platform/updatecontroller.h"
@@ -136,7 +138,13 @@ int main(int argc, char *argv[]) {
     });
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();
-    MenuSetup::attach(tileApp, &preferences, &updater);
+    tileApp.setWindowFactory(QStringLiteral("kb"),
+                             []() -> QWidget * { return KnowledgeWindow::create(); });
+    MenuSetup::Extras extras;
+    extras.openKnowledge = [](const QString &fileName) {
+        openKnowledge(fileName.isEmpty() ? std::nullopt : std::optional<QString>(fileName));
+    };
+    MenuSetup::attach(tileApp, &preferences, &updater, std::move(extras));
     WelcomeSetup::attach(tileApp, &preferences);
     printWindowsOnOpening(tileApp);
     QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,

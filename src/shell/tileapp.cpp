@@ -48,11 +48,9 @@ TileApp::TileApp(Services services, QObject *parent)
          {600, 400},
          placeholder(QStringLiteral("quorbel onboarding"), QStringLiteral("onboarding"),
                      {600, 400})},
-        {QStringLiteral("kb"),
-         QStringLiteral("Knowledge"),
-         {},
-         {700, 500},
-         placeholder(QStringLiteral("Knowledge"), QStringLiteral("knowledge base"), {700, 500})},
+        // The knowledge window comes from its own folder (main() sets its factory); it never
+        // enters the registry and is found by its title beginning "Knowledge".
+        {QStringLiteral("kb"), QStringLiteral("Knowledge Base"), {}, {820, 580}, {}},
         {QStringLiteral("new"), {}, {}, {}, {}},
         // The welcome window plugs in through setWindowFactory (WelcomeSetup).
         {QStringLiteral("WelcomeWindow"),

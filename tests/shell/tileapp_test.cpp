@@ -1,5 +1,6 @@
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
+#include "knowledgeview/knowledgewindow.h"
 #include "shell/appdelegate.h"
 #include "shell/openprocessnames.h"
 #include "shell/tileapp.h"
@@ -212,6 +213,7 @@ private slots:
     }
 
     void closeWindowsKeepsCount() {
+        m_app->setWindowFactory("kb", []() -> QWidget * { return KnowledgeWindow::create(); });
         m_app->openWindow("WelcomeWindow", false);
         m_app->openWindow("WelcomeWindow", false);
         m_app->openWindow("kb", false);

@@ -1,5 +1,6 @@
 #include "engine/capturegroups.h"
 #include "knowledgeview/knowledgefilename.h"
+#include "knowledgeview/knowledgewindow.h"
 #include "platform/mainqueue.h"
 #include "platform/whatsnewrecord.h"
 #include "shell/openprocessnames.h"
@@ -223,6 +224,7 @@ private slots:
     }
 
     void gettingStartedOpensTheArticle() {
+        m_app->setWindowFactory("kb", []() -> QWidget * { return KnowledgeWindow::create(); });
         QSignalSpy opened(m_app.get(), &TileApp::windowOpened);
         WelcomeWindow *window = openWelcome(true);
         QVERIFY(window);
@@ -231,10 +233,11 @@ private slots:
         QVERIFY(!window->isVisible());
         QTRY_COMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).toString(), QString("kb"));
-        // The article waits for the knowledge window to take it.
-        const std::optional<KnowledgeFileName> article = Arguments::take<KnowledgeFileName>();
-        QVERIFY(article);
-        QCOMPARE(article->name, QString("getting-started-zentra.md"));
+        // The knowledge window took the article handed to it.
+        auto *knowledge = qobject_cast<KnowledgeWindow *>(opened.at(0).at(1).value<QWidget *>());
+        QVERIFY(knowledge);
+        QCOMPARE(knowledge->model()->selected(), QString("getting-started-zentra.md"));
+        QCOMPARE(Arguments::count(QString::fromLatin1(KnowledgeFileName::typeName)), 0);
     }
 
     void openSettingsAtGeneralAndStay() {
