@@ -7,6 +7,7 @@
 #include "shell/menusetup.h"
 #include "shell/messageboxalertpresenter.h"
 #include "shell/tileapp.h"
+#include "settings/settingswindow.h"
 #include "storage/alertqueue.h"
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
@@ -89,8 +90,7 @@ int main(int argc, char *argv[]) {
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();
     MenuSetup::attach(tileApp, &preferences, &updater);
-    QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,
-                     [&] { tileApp.openSettings(preferences.preferencesSelectedTab()); });
+    SettingsWindow::install(tileApp, &preferences);
     AppDelegate delegate(tileApp,
                          {[&isFirstRun] { return isFirstRun.value(); },
                           [&isFirstRun](bool value) {

@@ -70,8 +70,9 @@ public:
     /// the welcome window; "vexmoor://<id>" opens that window kind; anything else is ignored.
     void handleUrl(const QString &url);
     void openTileWindow(const QString &name, bool activate);
-    /// Opens (or brings forward) the settings window at `tab`.
-    void openSettings(int tab);
+    /// Opens (or brings forward) the settings window, which shows the tab last asked for in
+    /// the preferences.
+    void openSettings();
     bool tileWindowOpening();
 
     // Windows.
@@ -110,5 +111,4 @@ private:
     QList<QPointer<QWidget>> m_windows;
     Synchronized<bool> m_tileWindowOpening{false};
     bool m_restyling = false;
-    int m_settingsTab = 0;
 };
