@@ -53,6 +53,7 @@ AppsView::AppsView(PreferencesModel *preferences, QWidget *parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setFont(TileFonts::body());
     m_list->setUniformItemSizes(true);
+    m_list->setSpacing(1);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AppsView::listSelectionChanged);
     auto *listFrame = new OutlinedFrame(m_list, this);
@@ -119,9 +120,9 @@ void AppsView::appear() {
     if (!m_preferences) {
         return;
     }
-    if (const AppModel *current = AppModel::current(); current &&
-                                                       !current->processName().isNull() &&
-                                                       m_preferences->appSettings(current->processName())) {
+    if (const AppModel *current = AppModel::current();
+        current && !current->processName().isNull() &&
+        m_preferences->appSettings(current->processName())) {
         setSelection({current->processName()});
     }
     // Replacing the subscription ends the old one; the new one also hears the last key

@@ -34,16 +34,17 @@ GeneralView::GeneralView(PreferencesModel *preferences, TileApp *app, QWidget *p
         return GeneralBinding::toggle(key, preferences, field, this);
     };
     grid->addWidget(toggle(QStringLiteral("DisplayOnTop"), &GeneralPreferences::showOnTop), 0, 0);
-    grid->addWidget(
-        toggle(QStringLiteral("ReopenOnTop"), &GeneralPreferences::focusReopenedWindow), 1, 0);
-    grid->addWidget(
-        toggle(QStringLiteral("ShowDefaultTile"), &GeneralPreferences::showDefaultTile), 2, 0);
+    grid->addWidget(toggle(QStringLiteral("ReopenOnTop"), &GeneralPreferences::focusReopenedWindow),
+                    1, 0);
+    grid->addWidget(toggle(QStringLiteral("ShowDefaultTile"), &GeneralPreferences::showDefaultTile),
+                    2, 0);
 
     auto *persist = new QVBoxLayout;
     persist->setSpacing(4);
     persist->addWidget(
         toggle(QStringLiteral("PersistEachAppLayout"), &GeneralPreferences::persistTilesPerApp));
-    persist->addWidget(SettingsStyle::note(QStringLiteral("PersistEachAppLayoutDescription"), this));
+    persist->addWidget(
+        SettingsStyle::note(QStringLiteral("PersistEachAppLayoutDescription"), this));
     grid->addLayout(persist, 3, 0);
 
     const auto label = [this](const QString &key) {
@@ -79,9 +80,8 @@ GeneralView::GeneralView(PreferencesModel *preferences, TileApp *app, QWidget *p
                               [value](GeneralPreferences &record) { record.maximumRows = value; });
     });
     connect(m_columns, &LimitControl::stepRequested, this, [this](qint64 value) {
-        GeneralBinding::write(m_preferences, [value](GeneralPreferences &record) {
-            record.maximumColumns = value;
-        });
+        GeneralBinding::write(
+            m_preferences, [value](GeneralPreferences &record) { record.maximumColumns = value; });
     });
     if (m_preferences) {
         connect(m_preferences, &PreferencesModel::updatedChanged, this, &GeneralView::showStored);
@@ -100,7 +100,8 @@ void GeneralView::showStored() {
     if (record.showOnTop != m_shownOnTop) {
         m_shownOnTop = record.showOnTop;
         if (m_app) {
-            m_app->applyWindowStyle(m_preferences->generalStorage().showOnTop, QStringLiteral("Tile"));
+            m_app->applyWindowStyle(m_preferences->generalStorage().showOnTop,
+                                    QStringLiteral("Tile"));
         }
     }
 }

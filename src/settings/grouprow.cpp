@@ -21,12 +21,11 @@ GroupRow::GroupRow(const AutoCaptureGroup &group,
     setObjectName(group.id);
     m_check->setAccessibleName(group.description);
     setChecked(group.isEnabled);
-    connect(m_check, &QCheckBox::clicked, this,
-            [this, toggled = std::move(toggled)](bool checked) {
-                if (toggled) {
-                    toggled(m_id, checked);
-                }
-            });
+    connect(m_check, &QCheckBox::clicked, this, [this, toggled = std::move(toggled)](bool checked) {
+        if (toggled) {
+            toggled(m_id, checked);
+        }
+    });
 
     auto *description = new QLabel(group.description + QLatin1Char(':'), m_body);
     description->setObjectName(QStringLiteral("description"));

@@ -88,6 +88,6 @@ void GroupsListView::showGroups() {
     m_shownIds = ids;
     // At least 50 points a group and 26 more, so an empty list keeps its outline; and tall
     // enough that every group shows without scrolling.
-    m_frame->setMinimumHeight(std::max(minimumListHeight(int(groups.size())),
-                                       m_rowsHolder->sizeHint().height() + 2));
+    m_frame->setMinimumHeight(
+        std::max(minimumListHeight(int(groups.size())), m_rowsHolder->sizeHint().height() + 2));
 }

@@ -8,8 +8,8 @@
 #include <QPainterPath>
 
 PreferencesColorButton::PreferencesColorButton(TileColor color,
-                                               std::function<void(TileColor)> action,
-                                               bool selected, QWidget *parent)
+                                               std::function<void(TileColor)> action, bool selected,
+                                               QWidget *parent)
     : QAbstractButton(parent)
     , m_color(color)
     , m_action(std::move(action))
@@ -52,8 +52,8 @@ void PreferencesColorButton::paintEvent(QPaintEvent *) {
     }
     // The symbol at body-text size, inset by 2 points in the square.
     const qreal symbol = std::min<qreal>(TileFonts::body().pixelSize(), side - 4);
-    const QRectF circle(square.center().x() - symbol / 2, square.center().y() - symbol / 2,
-                        symbol, symbol);
+    const QRectF circle(square.center().x() - symbol / 2, square.center().y() - symbol / 2, symbol,
+                        symbol);
     if (m_selected) {
         SymbolImage::paint(painter, QStringLiteral("circle.fill"), circle.translated(0, -1),
                            Palette::controlShadow());

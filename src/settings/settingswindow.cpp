@@ -43,7 +43,9 @@ SettingsWindow::SettingsWindow(PreferencesModel *preferences, TileApp *app, QWid
     , m_apps(new AppsView(preferences)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Settings"));
-    setMinimumWidth(minimumWidth);
+    // On the content rather than the window: a window with a minimum of its own would no
+    // longer take the least height its tabs need from its layout.
+    m_tabs->setMinimumWidth(minimumWidth);
 
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setDocumentMode(true);
@@ -60,7 +62,6 @@ SettingsWindow::SettingsWindow(PreferencesModel *preferences, TileApp *app, QWid
     }
     updateTabSymbols();
     setCentralWidget(m_tabs);
-    resize(minimumWidth, sizeHint().height());
 
     // The tab starts at General and then follows the request already waiting in the store.
     if (m_preferences) {
@@ -88,12 +89,11 @@ void SettingsWindow::install(TileApp &app, PreferencesModel *preferences) {
         return window;
     });
     if (preferences) {
-        QObject::connect(preferences, &PreferencesModel::settingsWindowRequested, &app,
-                         [tileApp] {
-                             if (tileApp) {
-                                 tileApp->openSettings();
-                             }
-                         });
+        QObject::connect(preferences, &PreferencesModel::settingsWindowRequested, &app, [tileApp] {
+            if (tileApp) {
+                tileApp->openSettings();
+            }
+        });
     }
 }
 
@@ -115,7 +115,7 @@ void SettingsWindow::changeEvent(QEvent *event) {
 void SettingsWindow::updateTabSymbols() {
     const QColor color = palette().color(QPalette::WindowText);
     for (std::size_t i = 0; i < std::size(tabEntries); ++i) {
-        m_tabs->setTabIcon(int(i), SettingsStyle::symbolIcon(
-                                       QString::fromUtf16(tabEntries[i].symbol), color));
+        m_tabs->setTabIcon(
+            int(i), SettingsStyle::symbolIcon(QString::fromUtf16(tabEntries[i].symbol), color));
     }
 }
