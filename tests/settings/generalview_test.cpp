@@ -85,6 +85,20 @@ private slots:
         QCOMPARE(box->isChecked(), before.value(field).toBool());
     }
 
+    void aRecordFromBeforeTheFeaturesShowsThemOn() {
+        SettingsFixture f;
+        QJsonObject old = defaultRecord();
+        old.remove(QStringLiteral("enableSignpostData"));
+        old.remove(QStringLiteral("displaySimulatorApps"));
+        old.remove(QStringLiteral("focusReopenedWindow"));
+        f.seed(QStringLiteral("general"), old);
+        f.load()->setPreferencesSelectedTab(PreferencesTab::features);
+        f.open();
+        QVERIFY(f.control(QStringLiteral("EnableSignposts"))->isChecked());
+        QVERIFY(f.control(QStringLiteral("ShowSimulatorApps"))->isChecked());
+        QVERIFY(f.control(QStringLiteral("ReopenOnTop"))->isChecked());
+    }
+
     void steppersStopAtTheirBounds_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("stored");

@@ -133,6 +133,18 @@ private slots:
                  PreferencesTab::general);
     }
 
+    void aClosedWindowOpensOnTheRequestedApp() {
+        m_f->store->setApps(
+            {AppSettings(QStringLiteral("Mail")), AppSettings(QStringLiteral("Editor"))});
+        m_f->store->requestSettingsWindow(PreferencesTab::appsSettings, QStringLiteral("Editor"));
+        QTRY_COMPARE(settingsWindows(*m_app).size(), 1);
+        SettingsWindow *window = settingsWindows(*m_app).constFirst();
+        QCOMPARE(window->tabs()->currentIndex(), PreferencesTab::appsSettings);
+        QCOMPARE(window->appsView()->selection(), QSet<QString>{"Editor"});
+        QCOMPARE(m_f->store->preferencesSelectedProcessName(), std::nullopt);
+        QVERIFY(window->appsView()->pane()->isVisibleTo(window->appsView()));
+    }
+
     void theTileSettingsButtonSwitchesAnOpenWindowToItsApp() {
         m_f->store->requestSettingsWindow(PreferencesTab::features);
         QTRY_COMPARE(settingsWindows(*m_app).size(), 1);
