@@ -42,7 +42,10 @@ AppsView::AppsView(PreferencesModel *preferences, QWidget *parent)
     connect(m_delete, &SymbolButton::clicked, this, [this] {
         rebuildDeleteMenu();
         if (!m_menu->actions().isEmpty()) {
-            m_menu->popup(m_delete->mapToGlobal(QPoint(0, m_delete->height())));
+            // Under the button, right-aligned: the button sits at the window's trailing edge.
+            const int width = m_menu->sizeHint().width();
+            m_menu->popup(
+                m_delete->mapToGlobal(QPoint(m_delete->width() - width, m_delete->height())));
         }
     });
 
