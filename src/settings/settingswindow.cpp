@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -24,12 +25,12 @@ struct TabEntry {
 };
 
 // In tab order: the index of each is its tab number.
-constexpr TabEntry tabEntries[] = {
+constexpr std::array<TabEntry, 4> tabEntries = {{
     {u"General", u"gear"},
     {u"Features", u"brain.head.profile"},
     {u"AutomaticTiles", u"wand.and.stars.inverse"},
     {u"AppsSettings", u"macwindow.on.rectangle"},
-};
+}};
 
 } // namespace
 
@@ -51,8 +52,8 @@ SettingsWindow::SettingsWindow(PreferencesModel *preferences, TileApp *app, QWid
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(false);
     m_tabs->setIconSize({16, 16});
-    QWidget *const pages[] = {m_general, m_features, m_automatic, m_apps};
-    static_assert(std::size(pages) == std::size(tabEntries));
+    const std::array<QWidget *, tabEntries.size()> pages = {m_general, m_features, m_automatic,
+                                                            m_apps};
     static_assert(PreferencesTab::appsSettings == std::size(tabEntries) - 1);
     for (std::size_t i = 0; i < std::size(tabEntries); ++i) {
         const QString key = QString::fromUtf16(tabEntries[i].key);
