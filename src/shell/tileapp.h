@@ -1,7 +1,6 @@
 #pragma once
 
 #include "storage/launcharguments.h"
-#include "storage/synchronized.h"
 
 #include <QList>
 #include <QObject>
@@ -73,7 +72,8 @@ public:
     /// Opens (or brings forward) the settings window, which shows the tab last asked for in
     /// the preferences.
     void openSettings();
-    bool tileWindowOpening();
+    /// Whether a tile window was asked for within the last second.
+    bool tileWindowOpening() const;
 
     // Windows.
     /// The application's windows on screen, oldest first.
@@ -109,6 +109,7 @@ private:
     TileWindowFactory m_tileWindowFactory;
     std::function<void(QWidget *)> m_installer;
     QList<QPointer<QWidget>> m_windows;
-    Synchronized<bool> m_tileWindowOpening{false};
+    // Only the GUI thread reads and writes it.
+    bool m_tileWindowOpening = false;
     bool m_restyling = false;
 };

@@ -136,7 +136,8 @@ void PreferencesModel::removeApps(const std::optional<QSet<QString>> &names) {
         // A folder that cannot even be made holds no window file, and an app that never had
         // one is no error either. A file that stays would come back with the app's next window,
         // so its entry stays too and the user still sees the app listed.
-        if (const auto path = files.url(AppFileSystem::fileName(entry.processName), true)) {
+        if (const auto path = files.path(AppFileSystem::fileName(entry.processName),
+                                         AppFileSystem::Folder::persisted)) {
             QFile file(*path);
             if (!file.remove() && (QFileInfo::exists(*path) || QFileInfo(*path).isSymLink())) {
                 SettingsFiles::printError(

@@ -1,10 +1,11 @@
 #include "engine/appmodel.h"
 
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/replayinputprovider.h"
 #include "engine/tilemodel.h"
 #include "engine/tilerow.h"
 #include "engine/windowfilewriter.h"
+#include "helpers/grid.h"
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
 #include "storage/alertqueue.h"
@@ -69,7 +70,7 @@ QStringList tileHeadings(const AppModel &model) {
 }
 
 QString windowFilePath(const QString &name) {
-    return *AppFileSystem().url(AppFileSystem::fileName(name), true);
+    return *AppFileSystem().path(AppFileSystem::fileName(name), AppFileSystem::Folder::persisted);
 }
 
 QByteArray readFile(const QString &path) {
@@ -97,41 +98,6 @@ QJsonObject storedTile(const QString &type, const QString &regex) {
                        {"historyLength", 0}};
 }
 
-// A grid written as "A,B,C|D": rows separated by "|", tiles by ",". Tiles get the letter as
-// their pattern; a tile that is none of the named ones reads back as "N".
-struct Grid {
-    QHash<QString, TileModelPtr> byName;
-    QList<TileRow *> rows;
-
-    explicit Grid(const QString &text) {
-        if (text.isEmpty()) {
-            return;
-        }
-        qint64 index = 0;
-        for (const QString &rowText : text.split(QLatin1Char('|'))) {
-            QList<TileModelPtr> tiles;
-            for (const QString &name : rowText.split(QLatin1Char(','))) {
-                auto tile = tileWithPattern(name);
-                byName.insert(name, tile);
-                tiles.append(tile);
-            }
-            rows.append(new TileRow(index++, tiles));
-        }
-    }
-
-    QString describe(const AppModel &model) const {
-        QStringList rowTexts;
-        for (const TileRow *row : model.tiles()) {
-            QStringList names;
-            for (const auto &tile : row->tiles()) {
-                names.append(byName.key(tile, QStringLiteral("N")));
-            }
-            rowTexts.append(names.join(QLatin1Char(',')));
-        }
-        return rowTexts.join(QLatin1Char('|'));
-    }
-};
-
 } // namespace
 
 class AppModelTest : public QObject {
@@ -149,7 +115,7 @@ private:
     }
 
     void enableAllGroups() {
-        for (const auto &group : AutoCaptureGroup::builtIn()) {
+        for (const auto &group : CaptureGroups::builtIn()) {
             m_preferences->setAutoCaptureEnabled(group.id, true);
         }
     }
@@ -185,7 +151,7 @@ private slots:
         QDir(m_home.filePath(QStringLiteral("data"))).removeRecursively();
         m_alerts = std::make_unique<AlertQueue>();
         m_preferences =
-            std::make_unique<PreferencesModel>(AutoCaptureGroup::builtIn(), m_alerts.get());
+            std::make_unique<PreferencesModel>(CaptureGroups::builtIn(), m_alerts.get());
         setGeneral([](GeneralPreferences &general) { general.showDefaultTile = false; });
     }
 
@@ -644,7 +610,15 @@ private slots:
         const QByteArray badKind = layoutJson(
             processName,
             {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("gauge", "a")}}}});
+        const QByteArray goodThenBad = layoutJson(
+            processName,
+            {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("chart", "a")}}},
+             QJsonObject{{"index", 1}, {"tiles", QJsonArray{storedTile("gauge", "b")}}}});
         const QByteArray empty = layoutJson(processName, {});
+        const QByteArray failsAfterAGoodRow = layoutJson(
+            processName,
+            {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("text", "a")}}},
+             QJsonObject{{"index", 1}, {"tiles", QJsonArray{storedTile("gauge", "b")}}}});
         const QStringList activity{QStringLiteral("activity")};
 
         QTest::newRow("no file, default tile") << QByteArray() << true << ""
@@ -661,6 +635,10 @@ private slots:
             << noTiles << true << readError << readMessage << true << activity << 0;
         QTest::newRow("unknown tile kind")
             << badKind << false << readError << readMessage << true << QStringList() << 0;
+        QTest::newRow("a good row, then a bad one")
+            << goodThenBad << false << readError << readMessage << true << QStringList() << 0;
+        QTest::newRow("a restore that fails after a good row")
+            << failsAfterAGoodRow << true << readError << readMessage << true << activity << 0;
         QTest::newRow("not JSON") << QByteArray("{\"processName\": ") << true << readError
                                   << readMessage << true << activity << 0;
         QTest::newRow("empty grid") << empty << true << ""
@@ -907,6 +885,20 @@ private slots:
         QCOMPARE(tile->externallySetKind(), HeadlineKind::headlineText);
         QCOMPARE(source->runCount(), 2);
         QCOMPARE(source->stopCount(), 1);
+    }
+
+    // The restart comes when it says, not up to 5 % early or late as with a coarse timer.
+    void theRestartIsTimedPrecisely() {
+        auto model = makeModel(processName, AppModel::Intervals{});
+        const auto *timer = model->findChild<QTimer *>(QStringLiteral("restartTimer"));
+        QVERIFY(timer);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        QCOMPARE(timer->interval(), 5000);
+        QVERIFY(timer->isSingleShot());
+        model->handleTermination(1);
+        QVERIFY(timer->isActive());
+        model->shutdown();
+        QVERIFY(!timer->isActive());
     }
 
     void aWindowWithoutActivityTileIsRestartedToo() {

@@ -275,7 +275,8 @@ private:
 
     // A saved layout for `name`, where the store looks for it.
     QString writeLayout(const QString &name) {
-        const auto path = AppFileSystem().url(AppFileSystem::fileName(name), true);
+        const auto path =
+            AppFileSystem().path(AppFileSystem::fileName(name), AppFileSystem::Folder::persisted);
         writeFile(*path, "{}");
         return *path;
     }

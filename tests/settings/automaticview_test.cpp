@@ -13,7 +13,7 @@
 namespace {
 
 AutoCaptureGroup group(const QString &id, const QStringList &examples) {
-    AutoCaptureGroup made = AutoCaptureGroup::builtIn().constFirst();
+    AutoCaptureGroup made = CaptureGroups::builtIn().constFirst();
     made.id = id;
     made.description = QStringLiteral("Lines of ") + id;
     made.examples = examples;
@@ -23,7 +23,7 @@ AutoCaptureGroup group(const QString &id, const QStringList &examples) {
 
 QStringList builtInIds() {
     QStringList ids;
-    for (const AutoCaptureGroup &each : AutoCaptureGroup::builtIn()) {
+    for (const AutoCaptureGroup &each : CaptureGroups::builtIn()) {
         ids.append(each.id);
     }
     return ids;
@@ -64,7 +64,7 @@ private slots:
             ids.append(row->groupId());
         }
         QCOMPARE(ids, builtInIds());
-        const AutoCaptureGroup &first = AutoCaptureGroup::builtIn().constFirst();
+        const AutoCaptureGroup &first = CaptureGroups::builtIn().constFirst();
         QCOMPARE(rows.at(0)->findChild<QLabel *>(QStringLiteral("description"))->text(),
                  first.description + QLatin1Char(':'));
         // The stored defaults: the first two on.

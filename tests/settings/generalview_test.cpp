@@ -22,7 +22,7 @@ QJsonObject flipped(QJsonObject record, const QString &key) {
 }
 
 QJsonObject defaultRecord() {
-    return GeneralPreferences().toJson().toObject();
+    return GeneralPreferences().encode().toObject();
 }
 
 bool onTop(const QWidget *window) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/capturegroups.h"
 #include "settings/settingswindow.h"
 #include "storage/alertqueue.h"
 #include "storage/diskstoredchannel.h"
@@ -45,7 +46,7 @@ public:
     QJsonObject storedGeneral() const { return stored(QStringLiteral("general")).toObject(); }
 
     /// Loads the store from the seeded files; `groups` defaults to the built-in ones.
-    PreferencesModel *load(const QList<AutoCaptureGroup> &groups = AutoCaptureGroup::builtIn()) {
+    PreferencesModel *load(const QList<AutoCaptureGroup> &groups = CaptureGroups::builtIn()) {
         store = std::make_unique<PreferencesModel>(groups, &queue);
         // The latest announced key is no longer "apps", so showing the Apps tab prunes nothing
         // unless a test writes the apps.
