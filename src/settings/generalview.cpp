@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 GeneralView::GeneralView(PreferencesModel *preferences, TileApp *app, QWidget *parent)
