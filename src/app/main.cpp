@@ -4,6 +4,7 @@
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
 #include "platform/updatecontroller.h"
+#include "settings/settingswindow.h"
 #include "shell/appdelegate.h"
 #include "shell/appwindow.h"
 #include "shell/menusetup.h"
@@ -146,9 +147,8 @@ int main(int argc, char *argv[]) {
     };
     MenuSetup::attach(tileApp, &preferences, &updater, std::move(extras));
     WelcomeSetup::attach(tileApp, &preferences);
+    SettingsWindow::install(tileApp, &preferences);
     printWindowsOnOpening(tileApp);
-    QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,
-                     [&] { tileApp.openSettings(preferences.preferencesSelectedTab()); });
     AppDelegate delegate(tileApp,
                          {[&isFirstRun] { return isFirstRun.value(); },
                           [&isFirstRun](bool value) {

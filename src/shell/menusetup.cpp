@@ -44,9 +44,9 @@ AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateC
             tileApp->closeWindows(prefix, count);
         }
     };
-    hooks.openSettings = [tileApp, store] {
+    hooks.openSettings = [tileApp] {
         if (tileApp) {
-            tileApp->openSettings(store ? store->preferencesSelectedTab() : 0);
+            tileApp->openSettings();
         }
     };
     hooks.quit = [tileApp] {

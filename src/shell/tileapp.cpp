@@ -68,20 +68,12 @@ TileApp::TileApp(Services services, QObject *parent)
          {},
          {300, 200},
          placeholder(QString(), QStringLiteral("message window"), {300, 200})},
+        // The settings window plugs in its own factory (SettingsWindow::install).
         {QStringLiteral("Settings"),
          QStringLiteral("Settings"),
          QStringLiteral("Settings"),
-         {500, 400},
-         [this]() -> QWidget * {
-             static const QStringList tabs{QStringLiteral("General"), QStringLiteral("Features"),
-                                           QStringLiteral("Automatic tiles"),
-                                           QStringLiteral("Apps")};
-             const QString tab = tabs.value(m_settingsTab, QString::number(m_settingsTab));
-             return new PlaceholderWindow(QStringLiteral("Settings"),
-                                          placeholderText(QStringLiteral("settings window")) +
-                                              QStringLiteral("\nRequested tab: ") + tab,
-                                          {500, 400});
-         }},
+         {600, 420},
+         {}},
         {QStringLiteral("FeedbackWindow"),
          QStringLiteral("Send feedback"),
          QStringLiteral("Send feedback"),
@@ -304,9 +296,7 @@ void TileApp::openTileWindow(const QString &name, bool activate) {
     }
 }
 
-void TileApp::openSettings(int tab) {
-    // The settings window itself reads the tab from the preferences; the placeholder shows it.
-    m_settingsTab = tab;
+void TileApp::openSettings() {
     openWindow(QStringLiteral("Settings"));
 }
 

@@ -92,8 +92,10 @@ private slots:
         m_app->openWindow("kb");
         QTRY_COMPARE(titles(m_app->windows()), QStringList{"Knowledge base"});
         QCOMPARE(made, 1);
+        // The settings window brings its own factory (SettingsWindow::install).
         for (const auto &kind : m_app->windowKinds()) {
-            QCOMPARE(bool(kind.factory), kind.id != "EventListener" && kind.id != "new");
+            QCOMPARE(bool(kind.factory),
+                     kind.id != "EventListener" && kind.id != "new" && kind.id != "Settings");
         }
     }
 

@@ -3,6 +3,7 @@
 #include "knowledgeview/knowledgewindow.h"
 #include "platform/mainqueue.h"
 #include "platform/whatsnewrecord.h"
+#include "settings/settingswindow.h"
 #include "shell/openprocessnames.h"
 #include "shell/recentitemview.h"
 #include "shell/tileapp.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSettings>
+#include <QTabWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,8 +101,7 @@ private slots:
             return new WelcomeWindow(m_preferences.get(), services, Bundle::main(),
                                      {"0.1.0", WhatsNewProvider().whatsNewCollection(), {}, {}});
         });
-        connect(m_preferences.get(), &PreferencesModel::settingsWindowRequested, m_app.get(),
-                [this] { m_app->openSettings(m_preferences->preferencesSelectedTab()); });
+        SettingsWindow::install(*m_app, m_preferences.get());
     }
 
     void cleanup() {
@@ -250,6 +251,9 @@ private slots:
         QCOMPARE(m_preferences->preferencesSelectedTab(), PreferencesTab::general);
         QTRY_COMPARE(titles(m_app->windows()), (QStringList{"Welcome to quorbel", "Settings"}));
         QVERIFY(window->isVisible());
+        const auto *settings = qobject_cast<SettingsWindow *>(m_app->windows().constLast());
+        QVERIFY(settings);
+        QCOMPARE(settings->tabs()->currentIndex(), PreferencesTab::general);
     }
 
     void addButtonsTurnTheirTextBlueWhileHeld() {
