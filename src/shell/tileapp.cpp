@@ -10,6 +10,7 @@
 #include "storage/launchconfiguration.h"
 #include "storage/localizable.h"
 #include "storage/openwindows.h"
+#include "welcome/onboardingwindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,12 +43,13 @@ TileApp::TileApp(Services services, QObject *parent)
          {},
          {0, 0},
          {}},
-        {QStringLiteral("OnBoarding"),
-         QStringLiteral("quorbel onboarding"),
-         QStringLiteral("quorbel onboarding"),
-         {600, 400},
-         placeholder(QStringLiteral("quorbel onboarding"), QStringLiteral("onboarding"),
-                     {600, 400})},
+        {QStringLiteral("OnBoarding"), OnBoardingWindow::windowTitleText(),
+         OnBoardingWindow::windowTitleText(), OnBoardingWindow::contentSize,
+         // The application hands in its preferences (main); without them the automatic tiles
+         // step lists no groups.
+         [] {
+             return new OnBoardingWindow(nullptr);
+         }},
         {QStringLiteral("kb"),
          QStringLiteral("Knowledge"),
          {},
