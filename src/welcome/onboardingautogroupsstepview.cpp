@@ -9,8 +9,11 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,7 +68,11 @@ AutoGroupsStepView::AutoGroupsStepView(PreferencesModel *preferences, QWidget *p
     bold.setBold(true);
     layout->addWidget(localized(QStringLiteral("AutoGroupsCheckBoxes"), bold, this));
 
-    auto *list = new QWidget(this);
+    m_listArea = new QScrollArea(this);
+    m_listArea->setFrameShape(QFrame::NoFrame);
+    m_listArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listArea->setWidgetResizable(true);
+    auto *list = new QWidget(m_listArea);
     list->setObjectName(QStringLiteral("groups"));
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(OnboardingText::padding, 0, OnboardingText::padding, 0);
@@ -88,9 +95,19 @@ AutoGroupsStepView::AutoGroupsStepView(PreferencesModel *preferences, QWidget *p
         connect(m_preferences, &PreferencesModel::autoCaptureChanged, this,
                 &AutoGroupsStepView::refresh);
     }
-    layout->addWidget(list, 1);
+    rows->addStretch(1);
+    m_listArea->setWidget(list);
+    layout->addWidget(m_listArea, 1);
     layout->addWidget(
         localized(QStringLiteral("ModifyChoicesInSettings"), OnboardingText::title3(), this));
+}
+
+void AutoGroupsStepView::fitListTo(int width, int height) {
+    constexpr int smallest = 120;
+    m_listArea->setFixedHeight(0);
+    const int rest = layout()->totalHeightForWidth(width);
+    const int wanted = m_listArea->widget()->heightForWidth(width);
+    m_listArea->setFixedHeight(std::clamp(height - rest, smallest, std::max(smallest, wanted)));
 }
 
 void AutoGroupsStepView::refresh() {

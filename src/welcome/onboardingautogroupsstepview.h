@@ -7,6 +7,7 @@
 
 class PreferencesModel;
 class QCheckBox;
+class QScrollArea;
 
 /// The step that chooses which automatic tile groups may create tiles: one check box per
 /// group with its examples, each click stored at once through the preferences. Made and owned
@@ -19,6 +20,10 @@ public:
     /// `preferences` may be null: the step then lists no groups.
     explicit AutoGroupsStepView(PreferencesModel *preferences, QWidget *parent = nullptr);
 
+    /// Gives the group list the height left when the whole step, `width` wide, may be
+    /// `height` high; the list scrolls within it.
+    void fitListTo(int width, int height);
+
     /// The check box of group `id`, or null.
     QCheckBox *checkBox(const QString &id) const { return m_boxes.value(id); }
 
@@ -28,4 +33,5 @@ private:
 
     QPointer<PreferencesModel> m_preferences;
     QHash<QString, QCheckBox *> m_boxes;
+    QScrollArea *m_listArea = nullptr;
 };

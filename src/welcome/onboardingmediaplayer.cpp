@@ -1,6 +1,8 @@
 #include "welcome/onboardingmediaplayer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoFrame>
@@ -12,8 +14,18 @@ OnboardingMediaPlayer::OnboardingMediaPlayer(const QString &name, QObject *paren
     : OnboardingVideoPlayer(parent)
     , m_name(name) {
     const QString path = resourcePath(name);
-    if (!QFile::exists(path)) {
+    QFile resource(path);
+    if (!resource.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("the clip is not part of this build"));
+        return;
+    }
+    // GStreamer reads a plain file far more dependably than a stream from the resources, so
+    // the clip (a few kilobytes) is played from a private copy that goes with the player.
+    m_copy = std::make_unique<QTemporaryFile>(
+        QDir::temp().filePath(QStringLiteral("quorbel-") + name + QStringLiteral("-XXXXXX.mp4")));
+    if (!m_copy->open() || m_copy->write(resource.readAll()) != resource.size() ||
+        !m_copy->flush()) {
+        fail(QStringLiteral("no temporary copy could be written"));
         return;
     }
     m_player = new QMediaPlayer(this);
@@ -41,7 +53,7 @@ OnboardingMediaPlayer::OnboardingMediaPlayer(const QString &name, QObject *paren
             });
     connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &message) { fail(message); });
-    m_player->setSource(QUrl(QStringLiteral("qrc") + path));
+    m_player->setSource(QUrl::fromLocalFile(m_copy->fileName()));
 }
 
 OnboardingMediaPlayer::~OnboardingMediaPlayer() {

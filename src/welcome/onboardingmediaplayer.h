@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMediaPlayer;
+class QTemporaryFile;
 class QVideoSink;
 
 /// A step video decoded by Qt Multimedia from the resource :/videos/<name>.mp4, silent, its
@@ -37,6 +38,7 @@ private:
     void fail(const QString &why);
 
     QString m_name;
+    std::unique_ptr<QTemporaryFile> m_copy;
     QMediaPlayer *m_player = nullptr;
     QVideoSink *m_sink = nullptr;
     QImage m_frame;

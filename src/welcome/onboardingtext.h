@@ -12,8 +12,8 @@ class QWidget;
 namespace OnboardingText {
 
 /// Spacing between the children of a step, and the padding a step leaves below a child.
-inline constexpr int spacing = 8;
-inline constexpr int padding = 12;
+inline constexpr int spacing = 6;
+inline constexpr int padding = 10;
 
 QFont largeTitle();
 QFont title();

@@ -71,6 +71,15 @@ QWidget *logoView(QWidget *parent) {
     return frame;
 }
 
+// Steps hold wrapping texts: at a fixed width they get the height those texts need there, so
+// the layout never squeezes the clip or the picture below them.
+void fitWidth(QWidget *view, int width) {
+    view->setFixedWidth(width);
+    if (QLayout *layout = view->layout(); layout && layout->hasHeightForWidth()) {
+        view->setMinimumHeight(layout->totalHeightForWidth(width));
+    }
+}
+
 } // namespace
 
 OnBoardingWindow::OnBoardingWindow(PreferencesModel *preferences,
@@ -87,7 +96,7 @@ OnBoardingWindow::OnBoardingWindow(PreferencesModel *preferences,
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, OnboardingText::padding, 0, 0);
-    layout->setSpacing(OnboardingText::spacing);
+    layout->setSpacing(2);
     auto *welcome =
         OnboardingText::plainLabel(Localizable::string(QStringLiteral("WelcomeToQuorbel")),
                                    OnboardingText::largeTitle(), this);
@@ -104,8 +113,7 @@ OnBoardingWindow::OnBoardingWindow(PreferencesModel *preferences,
     divider->setFrameShadow(QFrame::Plain);
     divider->setForegroundRole(QPalette::Mid);
     auto *dividerRow = new QVBoxLayout;
-    dividerRow->setContentsMargins(OnboardingText::padding, OnboardingText::padding,
-                                   OnboardingText::padding, OnboardingText::padding);
+    dividerRow->setContentsMargins(OnboardingText::padding, 8, OnboardingText::padding, 8);
     dividerRow->addWidget(divider);
     layout->addLayout(dividerRow);
 
@@ -126,6 +134,7 @@ OnBoardingWindow::OnBoardingWindow(PreferencesModel *preferences,
     m_next->setSymbolSize(QSize(nextSymbolSize, nextSymbolSize));
     m_next->setFixedSize(nextSymbolSize + 8, nextSymbolSize + 8);
     m_next->setCursor(Qt::PointingHandCursor);
+    m_next->setFocusPolicy(Qt::StrongFocus);
     m_next->setToolTip(Localizable::string(QStringLiteral("Next")));
     m_next->hide();
     m_stageLayout->addWidget(m_next, 0, Qt::AlignHCenter);
@@ -195,19 +204,35 @@ QWidget *OnBoardingWindow::makeStepView(Step step) {
                 updateNextButton();
             },
             m_players(QStringLiteral("console-running")), m_stage);
-        view->setFixedWidth(stepWidth);
+        fitWidth(view, stepWidth);
         return view;
     case Step::starting:
         view = new StartingStepView(Localizable::string(QStringLiteral("QuorbelWorksWithLog")),
                                     m_stage);
-        view->setFixedWidth(stepWidth);
+        fitWidth(view, stepWidth);
         return view;
     case Step::autoGroups:
-        return new AutoGroupsStepView(m_preferences, m_stage);
+        // The group list takes all the width on offer.
+        {
+            auto *groups = new AutoGroupsStepView(m_preferences, m_stage);
+            const int width = contentSize.width() - 2 * OnboardingText::padding;
+            // The list takes the height the page offers beside the Next button, so the
+            // button stays in sight and the list scrolls instead.
+            const int offered = m_scroll->viewport()->height() - m_next->sizeHint().height() -
+                                m_stageLayout->spacing() - 2 * OnboardingText::padding;
+            groups->fitListTo(width, offered);
+            fitWidth(groups, width);
+            return groups;
+        }
     case Step::running:
-        return new RunningStepView(m_players(QStringLiteral("running-tile")), m_stage);
+        // As wide as its clip, which the example above it wraps to.
+        view = new RunningStepView(m_players(QStringLiteral("running-tile")), m_stage);
+        fitWidth(view, RunningStepView::videoSize.width());
+        return view;
     case Step::finished:
-        return new FinishedStepView(m_stage);
+        view = new FinishedStepView(m_stage);
+        fitWidth(view, FinishedStepView::pictureWidth + 2 * 100);
+        return view;
     }
     return new QWidget(m_stage);
 }
@@ -276,6 +301,10 @@ void OnBoardingWindow::showStep(Step from, Step to) {
 void OnBoardingWindow::updateNextButton() {
     m_next->setSymbol(m_state.nextSymbol());
     m_next->setVisible(m_state.showsNextButton());
+    // The keyboard walks through the steps too: Space presses Next.
+    if (m_next->isVisible()) {
+        m_next->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void OnBoardingWindow::showEvent(QShowEvent *event) {
