@@ -14,8 +14,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLoggingCategory>
 
 namespace {
+
+// "shown: <id> <title>" for every window that comes on screen; off unless asked for with
+// QT_LOGGING_RULES="quorbel.windows.info=true" (the whole-application test reads it).
+Q_LOGGING_CATEGORY(windowLog, "quorbel.windows", QtWarningMsg)
 
 TileApp *instance = nullptr;
 
@@ -266,6 +271,9 @@ bool TileApp::eventFilter(QObject *watched, QEvent *event) {
         return QObject::eventFilter(watched, event);
     }
     const QString id = window->property(kindProperty).toString();
+    if (event->type() == QEvent::Show) {
+        qCInfo(windowLog).noquote() << "shown:" << id << window->windowTitle();
+    }
     if (id == QLatin1String("new")) {
         const QString name = window->property(processNameProperty).toString();
         if (event->type() == QEvent::Show) {
