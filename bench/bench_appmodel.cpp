@@ -5,7 +5,7 @@
 // profiling)]
 
 #include "engine/appmodel.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/replayinputprovider.h"
 #include "engine/tilemodel.h"
 #include "engine/tilerow.h"
@@ -221,7 +221,7 @@ int main(int argc, char **argv) {
     }
 
     AlertQueue alerts;
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &alerts);
+    PreferencesModel preferences(CaptureGroups::builtIn(), &alerts);
     GeneralPreferences general = preferences.generalStorage();
     general.persistTilesPerApp = false;
     general.showDefaultTile = false;
@@ -276,7 +276,7 @@ int main(int argc, char **argv) {
     if (!only.isEmpty()) {
         return 0;
     }
-    groupPatterns << AutoCaptureGroup::signpost().regex;
+    groupPatterns << CaptureGroups::signpost().regex;
     const Result groupsGrep = grep(path, groupPatterns, false, &matched);
     report("grep -cE, the group patterns", lines, groupsGrep,
            QStringLiteral("%1 lines match").arg(matched));

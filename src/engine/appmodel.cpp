@@ -1,7 +1,7 @@
 #include "engine/appmodel.h"
 
 #include "engine/allowedheadlinecharacters.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/inputprovider.h"
 #include "engine/windowfilewriter.h"
 #include "platform/mainqueue.h"
@@ -26,6 +26,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QPointer<AppModel> &currentModel() {
@@ -49,8 +52,12 @@ AppModel::AppModel(QObject *parent)
 AppModel::AppModel(Intervals intervals, QObject *parent)
     : QObject(parent)
     , m_intervals(intervals)
-    , m_updateThrottle(intervals.save) {
+    , m_updateThrottle(intervals.save)
+    , m_restartTimer(this) {
     currentModel() = this;
+    m_restartTimer.setObjectName(QStringLiteral("restartTimer"));
+    // A coarse timer may fire up to 5 % early or late; the restart comes when it says.
+    m_restartTimer.setTimerType(Qt::PreciseTimer);
     m_restartTimer.setSingleShot(true);
     m_restartTimer.setInterval(m_intervals.restart);
     connect(&m_restartTimer, &QTimer::timeout, this, &AppModel::restart);
@@ -190,7 +197,7 @@ void AppModel::process(const QString &text) {
         return;
     }
 
-    QList<AutoCaptureGroup> groups{AutoCaptureGroup::signpost()};
+    QList<AutoCaptureGroup> groups{CaptureGroups::signpost()};
     groups.append(m_preferences->autoCapture());
     for (const AutoCaptureGroup &group : std::as_const(groups)) {
         if (!group.isEnabled) {
@@ -204,7 +211,7 @@ void AppModel::process(const QString &text) {
         if (!match) {
             continue;
         }
-        const auto heading = group.headingPattern(*match);
+        const auto heading = CaptureGroups::headingPattern(group, *match);
         if (!heading) {
             continue;
         }
@@ -340,7 +347,7 @@ void AppModel::restore() {
 
     const AppFileSystem fileSystem;
     const QString fileName = AppFileSystem::fileName(name);
-    const auto path = fileSystem.url(fileName, true);
+    const auto path = fileSystem.path(fileName, AppFileSystem::Folder::persisted);
     if (!path) {
         readingError();
         return;
@@ -373,21 +380,28 @@ void AppModel::restore() {
         readingError();
         return;
     }
-    QList<TileRow *> rows;
+    // Owned here until the whole grid has been read: a bad row later on, or another name,
+    // drops the rows decoded before it.
+    std::vector<std::unique_ptr<TileRow>> decoded;
     for (const QJsonValue &stored : storedRows.toArray()) {
         auto row = TileRow::decode(stored);
         if (!row) {
             readingError();
             return;
         }
-        rows.append(std::move(row).value().release());
+        decoded.push_back(std::move(row).value());
     }
     if (storedName.toString() != name) {
         // Another name's layout under this name's file: it can never be this window's.
-        fileSystem.remove(fileName, true);
+        fileSystem.remove(fileName, AppFileSystem::Folder::persisted);
         alert(QStringLiteral("The restoration data for '%1' is corrupted.").arg(name),
               QStringLiteral("The corrupted file was deleted."));
         return;
+    }
+    QList<TileRow *> rows;
+    rows.reserve(qsizetype(decoded.size()));
+    for (std::unique_ptr<TileRow> &row : decoded) {
+        rows.append(row.release());
     }
     setTiles(std::move(rows));
     if (m_tiles.isEmpty()) {
@@ -443,7 +457,7 @@ void AppModel::addDefaultTile() {
 }
 
 void AppModel::configureDefaultTile(TileModel &tile) {
-    const AutoCaptureGroup &group = AutoCaptureGroup::activity();
+    const AutoCaptureGroup &group = CaptureGroups::activity();
     tile.setTileType(TileType::activity);
     tile.setHeadline(Localizable::string(QStringLiteral("Activity")));
     tile.setRegex(QStringLiteral(".+"));

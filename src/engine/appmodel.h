@@ -177,6 +177,7 @@ private:
     std::unordered_map<QString, Regex> m_regexCache;
     std::string m_utf8;
     bool m_processing = false;
+    // A child of the controller (found as "restartTimer"), destroyed before it as a member.
     QTimer m_restartTimer;
     // The tiles the last removal took out, kept alive until the next one: a view may still be
     // handling the click that removed its tile.

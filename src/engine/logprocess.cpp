@@ -220,13 +220,17 @@ void LogProcess::Session::read(LineDecoder decode) {
         if (batch.empty()) {
             return;
         }
-        post([weak = owner, texts = std::move(batch)] {
+        post([weak = owner, self = weak_from_this(), texts = std::move(batch)] {
             const auto state = weak.lock();
-            if (!state) {
+            const auto session = self.lock();
+            if (!state || !session) {
                 return;
             }
             for (const QString &text : texts) {
-                if (!state->flags->ownerAlive || !state->handleOutput) {
+                // Only the current run is heard, and only until it is stopped: a child that
+                // ignores the signals of stop() goes on writing until it is gone.
+                if (!state->flags->ownerAlive || !state->handleOutput ||
+                    state->current != session || session->stopRequested) {
                     return;
                 }
                 const auto handler = state->handleOutput;
