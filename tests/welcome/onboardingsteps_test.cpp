@@ -2,6 +2,7 @@
 
 #include "storage/storagetestsupport.h"
 #include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "knowledgeview/knowledgefilename.h"
 #include "storage/alertqueue.h"
 #include "storage/arguments.h"
@@ -117,7 +118,7 @@ private slots:
 
     void groupCheckBoxesStoreAtOnce() {
         TemporaryDataHome home;
-        PreferencesModel preferences(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+        PreferencesModel preferences(CaptureGroups::builtIn(), &AlertQueue::shared());
         AutoGroupsStepView view(&preferences);
         const QList<AutoCaptureGroup> groups = preferences.autoCapture();
         QVERIFY(!groups.isEmpty());
@@ -157,10 +158,10 @@ private slots:
 
     void groupsShowTheirExamplesInOrder() {
         TemporaryDataHome home;
-        AutoCaptureGroup plain = AutoCaptureGroup::builtIn().constFirst();
+        AutoCaptureGroup plain = CaptureGroups::builtIn().constFirst();
         plain.id = u"plain"_qs;
         plain.examples = {};
-        AutoCaptureGroup listed = AutoCaptureGroup::builtIn().constFirst();
+        AutoCaptureGroup listed = CaptureGroups::builtIn().constFirst();
         listed.id = u"listed"_qs;
         listed.examples = {u"first: 1"_qs, u"second: 2"_qs};
         PreferencesModel preferences({plain, listed}, &AlertQueue::shared());

@@ -2,6 +2,7 @@
 
 #include "storage/storagetestsupport.h"
 #include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "shell/tileapp.h"
 #include "storage/alertqueue.h"
 #include "storage/eventlog.h"
@@ -41,7 +42,7 @@ private slots:
         OpenWindows::clear();
         m_home = std::make_unique<TemporaryDataHome>();
         m_preferences =
-            std::make_unique<PreferencesModel>(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+            std::make_unique<PreferencesModel>(CaptureGroups::builtIn(), &AlertQueue::shared());
         m_players = std::make_unique<FakePlayers>();
     }
 
