@@ -142,6 +142,7 @@ private slots:
         QCOMPARE(window.step(), Step::none);
         QCOMPARE(finishedEvents(), before);
         QVERIFY(m_players->made.isEmpty());
+        delete m_window.data();
 
         // Closed and deleted, as the application does: the pending advance goes with it.
         OnBoardingWindow &other = open();
