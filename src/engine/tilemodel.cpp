@@ -6,8 +6,6 @@
 #include "platform/mainqueue.h"
 #include "storage/localizable.h"
 
-#include <QPointer>
-
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -198,11 +196,7 @@ bool TileModel::process(std::string_view utf8) {
         if (!captured) {
             return;
         }
-        MainQueue::post([tile = QPointer<TileModel>(this), value = std::move(*captured)] {
-            if (tile) {
-                tile->setValue(value);
-            }
-        });
+        MainQueue::post(this, [this, value = std::move(*captured)] { setValue(value); });
     });
     return matched;
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -10,13 +11,20 @@
 
 namespace {
 
+// An item with the object it belongs to, when it belongs to one.
+struct Entry {
+    MainQueue::Item item;
+    QPointer<QObject> context;
+    bool hasContext = false;
+};
+
 class Drainer final : public QObject {
 public:
-    void post(MainQueue::Item item) {
+    void post(Entry entry) {
         bool wake = false;
         {
             std::lock_guard lock(m_mutex);
-            m_items.push_back(std::move(item));
+            m_items.push_back(std::move(entry));
             wake = !m_wakePending;
             m_wakePending = true;
         }
@@ -27,7 +35,7 @@ public:
     }
 
     void drain() {
-        std::deque<MainQueue::Item> batch;
+        std::deque<Entry> batch;
         {
             std::lock_guard lock(m_mutex);
             batch.swap(m_items);
@@ -35,14 +43,16 @@ public:
         }
         // Items posted while this batch runs go to the next batch, so they still run after
         // everything in this one and a busy source cannot starve the event loop.
-        for (auto &item : batch) {
-            item();
+        for (auto &entry : batch) {
+            if (!entry.hasContext || entry.context) {
+                entry.item();
+            }
         }
     }
 
 private:
     std::mutex m_mutex;
-    std::deque<MainQueue::Item> m_items;
+    std::deque<Entry> m_items;
     bool m_wakePending = false;
 };
 
@@ -64,12 +74,23 @@ Drainer *drainer() {
 } // namespace
 
 void MainQueue::post(Item item) {
-    drainer()->post(std::move(item));
+    drainer()->post({std::move(item), {}, false});
+}
+
+void MainQueue::post(QObject *context, Item item) {
+    drainer()->post({std::move(item), QPointer<QObject>(context), true});
 }
 
 void MainQueue::after(int ms, Item item) {
     post([ms, item = std::move(item)]() mutable {
         QTimer::singleShot(ms, drainer(), std::move(item));
+    });
+}
+
+void MainQueue::after(QObject *context, int ms, Item item) {
+    post(context, [context, ms, item = std::move(item)]() mutable {
+        // The timer's context drops the item should the object go while it waits.
+        QTimer::singleShot(ms, context, std::move(item));
     });
 }
 

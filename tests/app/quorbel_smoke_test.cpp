@@ -68,26 +68,26 @@ private slots:
         environment.insert("XDG_DATA_HOME", home.filePath("data"));
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
         environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-        environment.insert("QT_LOGGING_RULES", "quorbel.windows.info=true");
-        environment.insert("QT_MESSAGE_PATTERN", "%{message}");
+        environment.insert("QUORBEL_PRINT_WINDOWS", "1");
+        environment.insert("QUORBEL_INSTANCE_SOCKET", home.filePath("runtime/first-socket"));
         QProcess first;
         first.setProcessEnvironment(environment);
         first.start(quorbelPath(), {m_logFile});
         QVERIFY(first.waitForStarted(10000));
         QByteArray errors;
-        QTRY_VERIFY_WITH_TIMEOUT((errors += first.readAllStandardError()).contains("shown:"),
+        QTRY_VERIFY_WITH_TIMEOUT((errors += first.readAllStandardError()).contains("windows: "),
                                  20000);
         // The onboarding moves past its logo after a second; give any other window time too.
         QTest::qWait(2500);
         errors += first.readAllStandardError();
         const QByteArray output = first.readAllStandardOutput();
-        QStringList shown;
+        QStringList reports;
         for (const QByteArray &line : errors.split('\n')) {
-            if (line.startsWith("shown:")) {
-                shown.append(QString::fromUtf8(line));
+            if (line.startsWith("windows: ")) {
+                reports.append(QString::fromUtf8(line));
             }
         }
-        QCOMPARE(shown, QStringList{"shown: OnBoarding quorbel onboarding"});
+        QCOMPARE(reports, QStringList{"windows: [\"quorbel onboarding\"]"});
         QVERIFY(!output.contains(m_logFile.toUtf8()));
         QFile flag(home.filePath("data/quorbel/tile-storage/defaults-isFirstRun.json"));
         QVERIFY(flag.open(QIODevice::ReadOnly));
@@ -95,6 +95,34 @@ private slots:
         ::kill(pid_t(first.processId()), SIGTERM);
         QVERIFY(first.waitForFinished(20000));
         QCOMPARE(first.exitCode(), 0);
+    }
+
+    void launchWithoutArgumentsShowsWelcome() {
+        QProcessEnvironment environment = m_environment;
+        environment.insert("QUORBEL_PRINT_WINDOWS", "1");
+        environment.insert("QUORBEL_INSTANCE_SOCKET", m_home.filePath("runtime/welcome-socket"));
+        QProcess quorbel;
+        quorbel.setProcessEnvironment(environment);
+        quorbel.start(quorbelPath(), {});
+        QVERIFY(quorbel.waitForStarted(10000));
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += quorbel.readAllStandardError()).contains("windows: "),
+                                 20000);
+        // Nothing else follows it on screen: no onboarding, no tile window.
+        QTest::qWait(1500);
+        errors += quorbel.readAllStandardError();
+        QStringList reports;
+        for (const QByteArray &line : errors.split('\n')) {
+            if (line.startsWith("windows: ")) {
+                reports.append(QString::fromUtf8(line));
+            }
+        }
+        QCOMPARE(reports, QStringList{"windows: [\"Welcome to quorbel\"]"});
+        QVERIFY(!quorbel.readAllStandardOutput().contains("[\""));
+
+        ::kill(pid_t(quorbel.processId()), SIGTERM);
+        QVERIFY(quorbel.waitForFinished(20000));
+        QCOMPARE(quorbel.exitCode(), 0);
     }
 
     void followsFileAndSavesTiles() {
