@@ -14,6 +14,7 @@
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/palette.h"
+#include "welcome/onboardingwindow.h"
 #include "welcome/welcomesetup.h"
 
 #include <QApplication>
@@ -136,6 +137,9 @@ int main(int argc, char *argv[]) {
                           }});
     tileApp.setTileWindowFactory([&preferences](const LaunchArguments &arguments) -> QWidget * {
         return new AppWindow(arguments, &preferences, &AlertQueue::shared());
+    });
+    tileApp.setWindowFactory(QStringLiteral("OnBoarding"), [&preferences]() -> QWidget * {
+        return new OnBoardingWindow(&preferences);
     });
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();

@@ -10,6 +10,7 @@
 #include "storage/launchconfiguration.h"
 #include "storage/localizable.h"
 #include "storage/openwindows.h"
+#include "welcome/onboardingwindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,12 +43,13 @@ TileApp::TileApp(Services services, QObject *parent)
          {},
          {0, 0},
          {}},
-        {QStringLiteral("OnBoarding"),
-         QStringLiteral("quorbel onboarding"),
-         QStringLiteral("quorbel onboarding"),
-         {600, 400},
-         placeholder(QStringLiteral("quorbel onboarding"), QStringLiteral("onboarding"),
-                     {600, 400})},
+        {QStringLiteral("OnBoarding"), OnBoardingWindow::windowTitleText(),
+         OnBoardingWindow::windowTitleText(), OnBoardingWindow::contentSize,
+         // The application hands in its preferences (main); without them the automatic tiles
+         // step lists no groups.
+         [] {
+             return new OnBoardingWindow(nullptr);
+         }},
         // The knowledge window comes from its own folder (main() sets its factory); it never
         // enters the registry and is found by its title beginning "Knowledge".
         {QStringLiteral("kb"), QStringLiteral("Knowledge Base"), {}, {820, 580}, {}},
