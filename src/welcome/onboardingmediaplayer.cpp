@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QMediaPlayer>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>

@@ -2,12 +2,11 @@
 #include "settings/appsettingsview.h"
 #include "settings/appsview.h"
 #include "settings/preferencescolorbutton.h"
+#include "settings/settingstestsupport.h"
 #include "storage/appfilesystem.h"
 #include "storage/localizedformat.h"
 #include "storage/preferencestab.h"
 #include "tiles/symbolbutton.h"
-
-#include "settings/settingstestsupport.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

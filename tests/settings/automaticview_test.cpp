@@ -2,10 +2,9 @@
 #include "settings/grouprow.h"
 #include "settings/groupslistview.h"
 #include "settings/outlinedframe.h"
+#include "settings/settingstestsupport.h"
 #include "storage/localizable.h"
 #include "storage/preferencestab.h"
-
-#include "settings/settingstestsupport.h"
 
 #include <QGridLayout>
 #include <QLabel>

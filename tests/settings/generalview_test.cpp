@@ -1,11 +1,10 @@
 #include "settings/generalview.h"
 #include "settings/limitcontrol.h"
+#include "settings/settingstestsupport.h"
 #include "shell/tileapp.h"
 #include "storage/localizable.h"
 #include "storage/openwindows.h"
 #include "storage/preferencestab.h"
-
-#include "settings/settingstestsupport.h"
 
 #include <QLabel>
 #include <QStandardPaths>

@@ -6,7 +6,6 @@
 #include "storage/diskstoredchannel.h"
 #include "storage/generalpreferences.h"
 #include "storage/preferencesmodel.h"
-
 #include "storage/storagetestsupport.h"
 
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 #include "platform/mainqueue.h"
 #include "settings/appsettingsview.h"
 #include "settings/appsview.h"
+#include "settings/settingstestsupport.h"
 #include "shell/openprocessnames.h"
 #include "shell/tileapp.h"
 #include "storage/arguments.h"
@@ -12,10 +13,8 @@
 #include "storage/preferencestab.h"
 #include "tiles/symbolbutton.h"
 #include "tiles/symbolimage.h"
-#include "tiles/tiletitlebar.h"
-
-#include "settings/settingstestsupport.h"
 #include "tiles/tilegridhost.h"
+#include "tiles/tiletitlebar.h"
 
 #include <QApplication>
 #include <QCursor>

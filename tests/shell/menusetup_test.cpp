@@ -1,6 +1,6 @@
+#include "engine/capturegroups.h"
 #include "knowledgeview/knowledgewindow.h"
 #include "knowledgeview/openknowledge.h"
-#include "engine/capturegroups.h"
 #include "platform/mainqueue.h"
 #include "shell/appmenus.h"
 #include "shell/appmessage.h"

@@ -1,6 +1,6 @@
+#include "knowledgeview/knowledgewindow.h"
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
-#include "knowledgeview/knowledgewindow.h"
 #include "shell/appdelegate.h"
 #include "shell/openprocessnames.h"
 #include "shell/tileapp.h"

@@ -24,8 +24,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSettings>
-#include <QTabWidget>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
