@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStringEncoder>
 
@@ -37,6 +38,9 @@ QMetaObject::Connection &debugHotKeyConnection() {
 }
 
 const QString systemPrefix = QStringLiteral("$sys:");
+
+// Room for the UTF-8 of any ordinary log text; a longer one gets a buffer of its own.
+constexpr std::size_t kKeptUtf8Capacity = 256 * 1024;
 
 } // namespace
 
@@ -166,6 +170,12 @@ void AppModel::process(const QString &text) {
     }
     const char *end = encoder.appendToBuffer(buffer.data(), text);
     const std::string_view subject(buffer.data(), std::size_t(end - buffer.data()));
+    // A buffer that grew for one long text is given back after it, not kept for good.
+    const auto release = qScopeGuard([&buffer] {
+        if (buffer.capacity() > kKeptUtf8Capacity) {
+            std::string().swap(buffer);
+        }
+    });
     bool matched = false;
     // Copies of the lists (shared, so cheap) keep the walk safe should a tile's announcement
     // change the grid.
@@ -550,16 +560,21 @@ void AppModel::showTooManyRowsAlert(qint64 maximumRows) {
     if (!m_alertQueue) {
         return;
     }
-    m_alertQueue->add(Alert(Localizable::string(QStringLiteral("CouldNotCreateTile")),
-                            windowAlreadyContainsMaxRowsText(maximumRows),
-                            {{Localizable::string(QStringLiteral("OpenSettings")),
-                              [self = QPointer<AppModel>(this)] {
-                                  if (self) {
-                                      self->openGeneralSettings();
-                                  }
-                              }},
-                             {QStringLiteral("OK"), [] {
-                              }}}));
+    m_alertQueue->add(Alert(
+        Localizable::string(QStringLiteral("CouldNotCreateTile")),
+        windowAlreadyContainsMaxRowsText(maximumRows),
+        {{Localizable::string(QStringLiteral("OpenSettings")),
+          [self = QPointer<AppModel>(this), store = QPointer<PreferencesModel>(m_preferences)] {
+              if (self) {
+                  self->openGeneralSettings();
+              } else if (store) {
+                  // The window has gone since the alert was queued: the
+                  // settings still open, at the tab last asked for.
+                  store->showSettingsWindow();
+              }
+          }},
+         {QStringLiteral("OK"), [] {
+          }}}));
 }
 
 void AppModel::openGeneralSettings() {

@@ -82,6 +82,8 @@ public:
     /// Handles one text from the log source: a control message ("$sys:…"), or a log text fed to
     /// every tile, which may create automatic tiles when no tile matched it.
     void process(const QString &text);
+    /// The room held for the UTF-8 of the texts between them; for tests.
+    std::size_t textBufferCapacity() const { return m_utf8.capacity(); }
 
     /// Restores the grid (when layouts are kept), installs the change hooks and adds the
     /// default tile when the grid stays empty.

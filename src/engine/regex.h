@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,20 @@ public:
         std::optional<QString> text(int group) const;
     };
 
+    /// The outcome of one search: the match, or none; `stopped` when the search gave up at
+    /// the bound on its cost (a runaway pattern such as "(a|a)+$"), which is not the same as
+    /// finding that the subject does not match.
+    struct Search {
+        std::optional<Match> match;
+        bool stopped = false;
+    };
+
+    /// The most backtracking steps one search may take: about a millisecond of work, so no
+    /// pattern typed into a tile can freeze the window on a line.
+    static constexpr uint32_t kMatchLimit = 100000;
+    /// The deepest backtracking (heap memory) the interpreter may use.
+    static constexpr uint32_t kDepthLimit = 20000;
+
     Regex() = default; ///< an invalid pattern with no error text
     static Regex compile(const QString &pattern, CaseSensitivity cs = CaseSensitivity::Insensitive);
 
@@ -39,10 +54,14 @@ public:
     const QString &pattern() const { return m_pattern; }
     int captureCount() const;
 
-    /// The first match at or after `offset` (bytes), or nullopt. Invalid UTF-8 in the subject
-    /// never matches inside the bad bytes but is no error.
-    std::optional<Match> match(std::string_view subject, std::size_t offset = 0) const;
-    /// Every non-overlapping match, in order.
+    /// The first match at or after `offset` (bytes), or none, telling a stopped search apart.
+    /// Invalid UTF-8 in the subject never matches inside the bad bytes but is no error.
+    Search search(std::string_view subject, std::size_t offset = 0) const;
+    /// The first match at or after `offset` (bytes), or nullopt also for a stopped search.
+    std::optional<Match> match(std::string_view subject, std::size_t offset = 0) const {
+        return search(subject, offset).match;
+    }
+    /// Every non-overlapping match, in order, up to a stopped search.
     std::vector<Match> matchAll(std::string_view subject) const;
     /// Capture group `group` of the first match, or nullopt.
     std::optional<QString> firstCapture(std::string_view subject, int group = 1) const;

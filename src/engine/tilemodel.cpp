@@ -6,6 +6,8 @@
 #include "storage/jsonfields.h"
 #include "storage/localizable.h"
 
+#include <QDebug>
+
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -185,7 +187,12 @@ bool TileModel::process(std::string_view utf8) {
     const Regex &regex = *m_compiledRegex;
     bool matched = false;
     forEachLine(utf8, [&](std::string_view line) {
-        const auto match = regex.match(line);
+        Regex::Search search = regex.search(line);
+        if (search.stopped) {
+            noteStoppedLine(regex.pattern());
+            return;
+        }
+        const auto &match = search.match;
         if (!match) {
             return;
         }
@@ -199,6 +206,18 @@ bool TileModel::process(std::string_view utf8) {
         MainQueue::post(this, [this, value = std::move(*captured)] { setValue(value); });
     });
     return matched;
+}
+
+void TileModel::noteStoppedLine(const QString &pattern) {
+    ++m_stoppedLines;
+    if (m_reportedStoppedPattern == pattern) {
+        return;
+    }
+    m_reportedStoppedPattern = pattern;
+    qWarning().noquote() << QStringLiteral(
+                                "quorbel: the pattern \"%1\" of a tile was stopped on a line: "
+                                "matching it takes too long; such lines are skipped")
+                                .arg(pattern);
 }
 
 void TileModel::countActivity() {

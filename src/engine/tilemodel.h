@@ -112,6 +112,11 @@ public:
     /// The expression the tile matches with; nullopt until a pattern first compiled.
     const std::optional<Regex> &compiledRegex() const { return m_compiledRegex; }
 
+    /// How many lines the pattern was stopped on: matching them took longer than one search
+    /// may (Regex::kMatchLimit), so they count as neither matched nor unmatched. The first
+    /// stop of each pattern prints one line. Not published.
+    qint64 stoppedLines() const { return m_stoppedLines; }
+
     bool containerShouldChange() const { return m_containerShouldChange; }
     void setContainerShouldChange(bool value);
 
@@ -175,6 +180,7 @@ private:
     void compileRegex();
     void changed();
     void countActivity();
+    void noteStoppedLine(const QString &pattern);
 
     QUuid m_id;
     TileType m_tileType = TileType::text;
@@ -186,6 +192,9 @@ private:
     QString m_regex;
     bool m_regexInvalid = false;
     std::optional<Regex> m_compiledRegex;
+    qint64 m_stoppedLines = 0;
+    /// The pattern whose stop was last printed, so a runaway pattern prints once, not per line.
+    QString m_reportedStoppedPattern;
     bool m_containerShouldChange = false;
     std::optional<AutoCaptureGroup> m_autoCapture;
     std::optional<CaptureMatch> m_autoCaptureMatch;

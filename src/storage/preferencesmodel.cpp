@@ -2,8 +2,10 @@
 
 #include "storage/alertqueue.h"
 #include "storage/appfilesystem.h"
+#include "storage/settingsfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -32,6 +34,7 @@ PreferencesModel::PreferencesModel(const QList<AutoCaptureGroup> &groups, AlertQ
     m_recent.storeDefaultIfMissing();
 
     m_alertQueue = alertQueue;
+    tellAboutFallbackFolder();
 
     const QList<QString> stored = m_enabledAutoCaptures.value();
     setAutoCapture(mergeEnabledAutoCaptures(groups, QSet<QString>(stored.begin(), stored.end())));
@@ -39,6 +42,28 @@ PreferencesModel::PreferencesModel(const QList<AutoCaptureGroup> &groups, AlertQ
 }
 
 PreferencesModel::~PreferencesModel() = default;
+
+void PreferencesModel::tellAboutFallbackFolder() {
+    // Settings in a temporary folder are lost when the run ends (the first-run onboarding
+    // comes back every time), which the user must hear of, once.
+    const auto notice = SettingsFiles::takeFallbackNotice();
+    if (!notice) {
+        return;
+    }
+    const QString used = notice->used.isEmpty() ? QStringLiteral("no folder at all") : notice->used;
+    SettingsFiles::printError(
+        QStringLiteral("quorbel cannot write to %1; settings are kept in %2 for this run only.")
+            .arg(notice->unwritable, used));
+    if (m_alertQueue) {
+        m_alertQueue->add(Alert(
+            QStringLiteral("Settings cannot be saved"),
+            QStringLiteral("quorbel cannot write to the folder %1. Until it can, settings are "
+                           "kept in %2 and are lost when quorbel ends.")
+                .arg(notice->unwritable, used),
+            {{QStringLiteral("OK"), [] {
+              }}}));
+    }
+}
 
 void PreferencesModel::setAutoCapture(const QList<AutoCaptureGroup> &groups) {
     emit objectWillChange();
@@ -124,15 +149,25 @@ void PreferencesModel::trimRecent() {
 
 void PreferencesModel::removeApps(const std::optional<QSet<QString>> &names) {
     QList<AppSettings> remaining = m_apps;
+    QSet<QString> handled;
     const AppFileSystem files;
     for (const AppSettings &entry : std::as_const(m_apps)) {
-        if (names && !names->contains(entry.processName)) {
+        if ((names && !names->contains(entry.processName)) || handled.contains(entry.processName)) {
             continue;
         }
-        // An app that never had a window file is no error.
+        handled.insert(entry.processName);
+        // A folder that cannot even be made holds no window file, and an app that never had
+        // one is no error either. A file that stays would come back with the app's next window,
+        // so its entry stays too and the user still sees the app listed.
         if (const auto path = files.path(AppFileSystem::fileName(entry.processName),
                                          AppFileSystem::Folder::persisted)) {
-            QFile::remove(*path);
+            QFile file(*path);
+            if (!file.remove() && (QFileInfo::exists(*path) || QFileInfo(*path).isSymLink())) {
+                SettingsFiles::printError(
+                    QStringLiteral("Could not delete the saved layout of %1 (%2): %3")
+                        .arg(entry.processName, *path, file.errorString()));
+                continue;
+            }
         }
         remaining.removeIf(
             [&](const AppSettings &other) { return other.processName == entry.processName; });
@@ -157,6 +192,10 @@ void PreferencesModel::requestSettingsWindow(int tab, const std::optional<QStrin
     if (processName) {
         setPreferencesSelectedProcessName(processName);
     }
+    showSettingsWindow();
+}
+
+void PreferencesModel::showSettingsWindow() {
     emit settingsWindowRequested();
 }
 

@@ -189,6 +189,18 @@ private slots:
         QCOMPARE(model->allTiles().size(), 1);
     }
 
+    void longTextDoesNotKeepItsBuffer() {
+        auto model = makeModel();
+        auto tile = tileWithPattern(QStringLiteral("^(\\w+)$"));
+        model->setTiles({new TileRow(0, {tile})});
+        feed(*model, {QString(1024 * 1024, u'x')});
+        QCOMPARE(tile->value().size(), 1024 * 1024);
+        feed(*model, {QStringLiteral("short")});
+        QCOMPARE(tile->value(), QStringLiteral("short"));
+        QVERIFY2(model->textBufferCapacity() < 64 * 1024,
+                 qPrintable(QString::number(model->textBufferCapacity())));
+    }
+
     // ---- Automatic tiles -----------------------------------------------------------------
 
     void gridFillsRowsThenDropsTheSeventhTile() {
@@ -499,6 +511,15 @@ private slots:
         alert.runAction(0);
         QCOMPARE(requested.count(), 1);
         QCOMPARE(m_preferences->preferencesSelectedTab(), PreferencesTab::general);
+
+        // Once the window's model is gone the button still asks for the settings window, and
+        // leaves the tab that was last asked for.
+        const Alert kept = alert;
+        model.reset();
+        m_preferences->setPreferencesSelectedTab(PreferencesTab::automaticTiles);
+        kept.runAction(0);
+        QCOMPARE(requested.count(), 2);
+        QCOMPARE(m_preferences->preferencesSelectedTab(), PreferencesTab::automaticTiles);
     }
 
     void anAddedTileTakesTheAppsColour() {
