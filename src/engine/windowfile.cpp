@@ -65,7 +65,7 @@ WindowFile::ReadOutcome WindowFile::read(const QString &processName) {
     }
     ReadOutcome result = outcome(Status::read);
     result.rows.reserve(std::size_t(storedRows->size()));
-    for (const QJsonValue &stored : *storedRows) {
+    for (const auto &stored : *storedRows) {
         auto row = TileRow::decode(stored);
         if (!row) {
             return outcome(Status::unreadable);
