@@ -1,8 +1,5 @@
 #include "knowledge/knowledgebasemodel.h"
 
-// The search matches lower-cased titles, not case-folded ones, so the lower-cased copies stay.
-// clazy:excludeall=qstring-insensitive-allocation
-
 #include "knowledge/articletext.h"
 #include "storage/eventlog.h"
 
