@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang-format
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6
-    libpcre2-dev libsimdjson-dev libsystemd-dev libbenchmark-dev
+    libpcre2-dev libsimdjson-dev libhyperscan-dev libsystemd-dev libbenchmark-dev
     systemd coreutils xvfb xauth
     gstreamer1.0-libav gstreamer1.0-plugins-good)
 

@@ -3,6 +3,7 @@
 #include "engine/allowedheadlinecharacters.h"
 #include "engine/autocapturegroup.h"
 #include "engine/inputprovider.h"
+#include "engine/linescanner.h"
 #include "engine/windowfilewriter.h"
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
@@ -99,6 +100,7 @@ void AppModel::tilesWritten(const QList<TileRow *> &before) {
     for (TileRow *row : std::as_const(m_tiles)) {
         row->setParent(this);
     }
+    m_matcher.setRows(m_tiles);
     for (TileRow *row : before) {
         if (!m_tiles.contains(row)) {
             row->deleteLater();
@@ -153,28 +155,39 @@ void AppModel::process(const QString &text) {
         handleSystemMessage(QStringView(text).mid(systemPrefix.size()));
         return;
     }
-    // One conversion per text into a buffer kept between texts; every tile matches the same
-    // UTF-8 bytes. A nested call (should an announcement feed another text) gets its own.
+    // One conversion per text into a buffer kept between texts. A nested call (should an
+    // announcement feed another text) gets its own.
     std::string nested;
     std::string &buffer = m_processing ? nested : m_utf8;
-    const QScopedValueRollback processing(m_processing, true);
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     const auto needed = std::size_t(encoder.requiredSpace(text.size()));
     if (buffer.size() < needed) {
         buffer.resize(needed);
     }
     const char *end = encoder.appendToBuffer(buffer.data(), text);
-    const std::string_view subject(buffer.data(), std::size_t(end - buffer.data()));
-    bool matched = false;
-    // Copies of the lists (shared, so cheap) keep the walk safe should a tile's announcement
-    // change the grid.
-    const QList<TileRow *> rows = m_tiles;
-    for (const auto &row : rows) {
-        const QList<TileModelPtr> tiles = row->tiles();
-        for (const auto &tile : tiles) {
-            matched = tile->process(subject) || matched;
-        }
+    processUtf8(std::string_view(buffer.data(), std::size_t(end - buffer.data())), &text);
+}
+
+void AppModel::processUtf8(std::string_view utf8) {
+    processUtf8(utf8, nullptr);
+}
+
+void AppModel::processUtf8(std::string_view subject, const QString *original) {
+    if (subject.starts_with("$sys:")) {
+        const QString message =
+            QString::fromUtf8(subject.substr(5).data(), qsizetype(subject.size() - 5));
+        handleSystemMessage(message);
+        return;
     }
+    std::vector<TileMatcher::Capture> nested;
+    std::vector<TileMatcher::Capture> &captures = m_processing ? nested : m_captures;
+    const QScopedValueRollback processing(m_processing, true);
+    captures.clear();
+    const bool matched = m_matcher.match(subject, captures);
+    for (const auto &capture : captures) {
+        queueValue(capture.tile, capture.value);
+    }
+    captures.clear();
     if (matched || !m_preferences || m_processName.isNull()) {
         return;
     }
@@ -218,7 +231,8 @@ void AppModel::process(const QString &text) {
         installChangeHook(*tile);
         tile->setAutoCapture(group);
         tile->setAutoCaptureMatch(CaptureMatch::from(*match));
-        tile->setAutoCaptureString(text);
+        tile->setAutoCaptureString(
+            original ? *original : QString::fromUtf8(subject.data(), qsizetype(subject.size())));
         tile->setAutoCaptureHeadline(headline);
         tile->setRegex(pattern);
         tile->setTileType(TileType::text);
@@ -242,8 +256,38 @@ void AppModel::process(const QString &text) {
             return;
         }
         recordAppUse();
-        tile->process(subject);
+        queueCaptures(tile, subject);
     }
+}
+
+void AppModel::queueCaptures(const TileModelPtr &tile, std::string_view text) {
+    if (!tile->matchesLines()) {
+        return;
+    }
+    const Regex &regex = *tile->regexComplied();
+    LineScanner::forEachLine(text, [&](std::string_view line, bool) {
+        if (const Regex::Found found = regex.find(line, 1); found.groupSet) {
+            queueValue(tile, found.group);
+        }
+    });
+}
+
+void AppModel::queueValue(const TileModelPtr &tile, std::string_view value) {
+    // The values of every text processed until the batch runs travel in one work item, which
+    // runs after the texts: each text reaches every tile before a value it produced is written.
+    if (!m_pendingValues || m_pendingValues->taken) {
+        m_pendingValues = std::make_shared<PendingValues>();
+        MainQueue::post([batch = m_pendingValues] {
+            batch->taken = true;
+            for (const auto &[weak, text] : batch->values) {
+                if (const auto tile = weak.lock()) {
+                    tile->setValue(text);
+                }
+            }
+        });
+    }
+    m_pendingValues->values.emplace_back(tile,
+                                         QString::fromUtf8(value.data(), qsizetype(value.size())));
 }
 
 bool AppModel::gridIsFull(qint64 maximumColumns, qint64 maximumRows) const {

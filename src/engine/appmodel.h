@@ -2,6 +2,7 @@
 
 #include "engine/regex.h"
 #include "engine/throttle.h"
+#include "engine/tilematcher.h"
 #include "engine/tilemodel.h"
 #include "engine/tileposition.h"
 #include "engine/tilerow.h"
@@ -17,7 +18,9 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class InputProvider;
 
@@ -84,6 +87,10 @@ public:
     /// Handles one text from the log source: a control message ("$sys:…"), or a log text fed to
     /// every tile, which may create automatic tiles when no tile matched it.
     void process(const QString &text);
+    /// The same for a text in UTF-8, as the log sources read it.
+    void processUtf8(std::string_view utf8);
+    /// The matcher of the window's tiles; tests and benchmarks choose its prefilter use.
+    TileMatcher &matcher() { return m_matcher; }
     /// Handles the part of a control message after "$sys:"; only "initialize" does something.
     void handleSystemMessage(QStringView message);
 
@@ -159,6 +166,9 @@ private:
     void resetTile(TileModel &tile);
     TileModelPtr firstActivityTile() const;
     const Regex *groupRegex(const QString &pattern);
+    void processUtf8(std::string_view subject, const QString *original);
+    void queueCaptures(const TileModelPtr &tile, std::string_view text);
+    void queueValue(const TileModelPtr &tile, std::string_view value);
     void recordAppUse();
     void alert(const QString &title, const QString &message);
     bool gridIsFull(qint64 maximumColumns, qint64 maximumRows) const;
@@ -177,6 +187,14 @@ private:
     std::unordered_map<QString, Regex> m_regexCache;
     std::string m_utf8;
     bool m_processing = false;
+    TileMatcher m_matcher;
+    std::vector<TileMatcher::Capture> m_captures;
+    // Values captured but not yet written, shared with the work item that writes them.
+    struct PendingValues {
+        std::vector<std::pair<std::weak_ptr<TileModel>, QString>> values;
+        bool taken = false;
+    };
+    std::shared_ptr<PendingValues> m_pendingValues;
     QTimer m_restartTimer;
     // The tiles the last removal took out, kept alive until the next one: a view may still be
     // handling the click that removed its tile.

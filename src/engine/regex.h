@@ -31,6 +31,14 @@ public:
         std::optional<QString> text(int group) const;
     };
 
+    /// What find() reports: whether the pattern matched, and the bytes of the asked group
+    /// when it took part in the match (they point into the subject).
+    struct Found {
+        bool matched = false;
+        bool groupSet = false;
+        std::string_view group;
+    };
+
     Regex() = default; ///< an invalid pattern with no error text
     static Regex compile(const QString &pattern, CaseSensitivity cs = CaseSensitivity::Insensitive);
 
@@ -42,6 +50,8 @@ public:
     /// The first match at or after `offset` (bytes), or nullopt. Invalid UTF-8 in the subject
     /// never matches inside the bad bytes but is no error.
     std::optional<Match> match(std::string_view subject, std::size_t offset = 0) const;
+    /// The first match and one group of it, without building a Match: the hot path of tiles.
+    Found find(std::string_view subject, int group = 1) const;
     /// Every non-overlapping match, in order.
     std::vector<Match> matchAll(std::string_view subject) const;
     /// Capture group `group` of the first match, or nullopt.
