@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr std::size_t kReadChunk = 256 * 1024;
 constexpr int kPipeCapacity = 1024 * 1024;
 constexpr int kErrorTextLimit = 100;
 
@@ -143,6 +143,7 @@ QStringList childEnvironment() {
 struct Flags {
     std::atomic<bool> wantsOutput = false;
     std::atomic<bool> ownerAlive = true;
+    std::atomic<std::size_t> largestInFlight = 0;
     // Held while a reader decodes a read, and by the source's destructor: once a source is
     // gone no decoder runs any more, so none reads preferences that may be gone too.
     std::mutex decoding;
@@ -156,6 +157,46 @@ struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
     std::shared_ptr<Flags> flags;
     std::weak_ptr<LogProcess::State> owner;
     std::atomic<bool> stopRequested = false;
+
+    // Backpressure: bytes of lines posted to the GUI thread and not yet handled there. At the
+    // cap the reader stops reading, so the pipe fills and the child waits, instead of the
+    // queue growing with how far behind the window is.
+    std::size_t maximumInFlight = LogProcess::kDefaultMaximumInFlight;
+    std::mutex pressure;
+    std::condition_variable handled;
+    std::size_t inFlight = 0;
+
+    // Room for the next read: waits while the cap is reached, unless the child was asked to
+    // end or the source is gone, which must never wait for the window.
+    std::size_t waitForRoom() {
+        std::unique_lock lock(pressure);
+        handled.wait(lock, [this] {
+            return inFlight < maximumInFlight || stopRequested || !flags->ownerAlive;
+        });
+        if (stopRequested || !flags->ownerAlive) {
+            return kReadChunk;
+        }
+        return std::min(kReadChunk, maximumInFlight - inFlight);
+    }
+    void posted(std::size_t bytes) {
+        std::lock_guard lock(pressure);
+        inFlight += bytes;
+        if (inFlight > flags->largestInFlight) {
+            flags->largestInFlight = inFlight;
+        }
+    }
+    void released(std::size_t bytes) {
+        {
+            std::lock_guard lock(pressure);
+            inFlight -= bytes;
+        }
+        handled.notify_all();
+    }
+    void wake() {
+        // Under the lock, so a reader between its test and its wait cannot miss it.
+        { std::lock_guard lock(pressure); }
+        handled.notify_all();
+    }
 
     std::mutex mutex; // guards `reaped` against signalling a reused process id
     bool reaped = false;
@@ -183,6 +224,7 @@ struct LogProcess::State {
     InputProvider::ConnectedHandler handleConnected;
     std::shared_ptr<Session> current;
     bool isRunning = false;
+    std::size_t maximumInFlight = kDefaultMaximumInFlight;
     std::shared_ptr<Flags> flags = std::make_shared<Flags>();
 
     void ended(const std::shared_ptr<Session> &session, qint32 status) {
@@ -216,32 +258,34 @@ void LogProcess::Session::read(LineDecoder decode) {
             batch.push_back(std::move(*text));
         }
     };
-    const auto flush = [&] {
+    // `bytes`: what the read took from the pipe; it counts as in flight until the item ran. A
+    // read that completes no line posts nothing, and its bytes wait in the splitter instead.
+    const auto flush = [&](std::size_t bytes) {
         if (batch.empty()) {
             return;
         }
-        post([weak = owner, texts = std::move(batch)] {
+        posted(bytes);
+        post([weak = owner, self = shared_from_this(), bytes, texts = std::move(batch)] {
             const auto state = weak.lock();
-            if (!state) {
-                return;
-            }
             for (const QString &text : texts) {
-                if (!state->flags->ownerAlive || !state->handleOutput) {
-                    return;
+                if (!state || !state->flags->ownerAlive || !state->handleOutput) {
+                    break;
                 }
                 const auto handler = state->handleOutput;
                 (*handler)(text);
             }
+            self->released(bytes);
         });
         batch.clear();
     };
     const auto readOut = [&]() -> bool {
         for (;;) {
-            const ssize_t got = ::read(out, splitter.prepare(kReadChunk), kReadChunk);
+            const std::size_t room = waitForRoom();
+            const ssize_t got = ::read(out, splitter.prepare(room), room);
             if (got > 0) {
                 std::lock_guard lock(flags->decoding);
                 splitter.commit(std::size_t(got), deliver);
-                flush();
+                flush(std::size_t(got));
                 continue;
             }
             if (got < 0 && errno == EINTR) {
@@ -326,7 +370,7 @@ void LogProcess::Session::read(LineDecoder decode) {
     {
         std::lock_guard lock(flags->decoding);
         splitter.finish(deliver);
-        flush();
+        flush(0);
     }
     closeQuietly(out);
     closeQuietly(err);
@@ -404,6 +448,8 @@ void LogProcess::run(const QStringList &arguments) {
     auto session = std::make_shared<Session>();
     session->flags = state.flags;
     session->owner = m_state;
+    session->maximumInFlight = state.maximumInFlight;
+    state.flags->largestInFlight = 0;
     state.current = session;
 
     const auto failed = [this, session] {
@@ -488,9 +534,18 @@ void LogProcess::stop() {
     state.isRunning = false;
     if (state.current) {
         state.current->stopRequested = true;
+        state.current->wake();
         state.current->signal(SIGINT);
         state.current->signal(SIGTERM);
     }
+}
+
+void LogProcess::setMaximumInFlight(std::size_t bytes) {
+    m_state->maximumInFlight = std::max<std::size_t>(bytes, 1);
+}
+
+std::size_t LogProcess::largestInFlight() const {
+    return m_state->flags->largestInFlight;
 }
 
 bool LogProcess::isRunning() const {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +29,10 @@ public:
     /// program it cannot find).
     static constexpr qint32 kLaunchFailedStatus = 127;
     static constexpr int kDefaultConnectedDelayMs = 1000;
+    /// The most the reader takes from the pipe at once.
+    static constexpr std::size_t kReadChunk = 256 * 1024;
+    /// The cap on line bytes read and posted but not yet handled on the GUI thread.
+    static constexpr std::size_t kDefaultMaximumInFlight = 4 * 1024 * 1024;
 
     explicit LogProcess(DecoderFactory decoders);
     LogProcess(const LogProcess &) = delete;
@@ -38,6 +44,12 @@ public:
     void setProgram(const QString &path);
     /// How long after run() the connected check comes.
     void setConnectedDelay(int milliseconds);
+    /// The cap on bytes in flight for the next run(); at the cap the reader stops reading
+    /// until the GUI thread has handled what it posted, so the child waits and nothing is
+    /// dropped. A child that was asked to stop, or a source that is gone, never waits.
+    void setMaximumInFlight(std::size_t bytes);
+    /// The most bytes that were in flight at once in the latest run; for tests.
+    std::size_t largestInFlight() const;
 
     /// Starts the program with these arguments on fresh pipes; does nothing while running.
     void run(const QStringList &arguments);

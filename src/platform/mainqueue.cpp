@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <deque>
 #include <mutex>
 
@@ -21,28 +22,55 @@ public:
             m_wakePending = true;
         }
         if (wake) {
-            QMetaObject::invokeMethod(
-                this, [this] { drain(); }, Qt::QueuedConnection);
+            scheduleWake();
         }
     }
 
-    void drain() {
-        std::deque<MainQueue::Item> batch;
+    // Runs what was posted so far, in order. A sliced drain gives way to the event loop once
+    // its slice is used up and carries on with the rest on the next turn, before anything
+    // posted later: a backlog of log text never keeps input and painting waiting for long.
+    void drain(bool sliced) {
         {
             std::lock_guard lock(m_mutex);
-            batch.swap(m_items);
+            for (auto &item : m_items) {
+                m_running.push_back(std::move(item));
+            }
+            m_items.clear();
             m_wakePending = false;
         }
+        const auto start = std::chrono::steady_clock::now();
         // Items posted while this batch runs go to the next batch, so they still run after
         // everything in this one and a busy source cannot starve the event loop.
-        for (auto &item : batch) {
+        while (!m_running.empty()) {
+            MainQueue::Item item = std::move(m_running.front());
+            m_running.pop_front();
             item();
+            if (sliced && !m_running.empty() &&
+                std::chrono::steady_clock::now() - start >= MainQueue::kSlice) {
+                bool wake = false;
+                {
+                    std::lock_guard lock(m_mutex);
+                    wake = !m_wakePending;
+                    m_wakePending = true;
+                }
+                if (wake) {
+                    scheduleWake();
+                }
+                return;
+            }
         }
     }
 
 private:
+    void scheduleWake() {
+        QMetaObject::invokeMethod(
+            this, [this] { drain(true); }, Qt::QueuedConnection);
+    }
+
     std::mutex m_mutex;
     std::deque<MainQueue::Item> m_items;
+    // The rest of a batch whose slice ran out; GUI thread only.
+    std::deque<MainQueue::Item> m_running;
     bool m_wakePending = false;
 };
 
@@ -74,5 +102,5 @@ void MainQueue::after(int ms, Item item) {
 }
 
 void MainQueue::runPending() {
-    drainer()->drain();
+    drainer()->drain(false);
 }
