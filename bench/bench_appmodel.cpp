@@ -10,6 +10,7 @@
 
 #include "engine/appmodel.h"
 #include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/linescanner.h"
 #include "engine/prefilter.h"
 #include "engine/regex.h"
@@ -438,7 +439,7 @@ int main(int argc, char **argv) {
     }
 
     AlertQueue alerts;
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &alerts);
+    PreferencesModel preferences(CaptureGroups::builtIn(), &alerts);
     GeneralPreferences general = preferences.generalStorage();
     general.persistTilesPerApp = false;
     general.showDefaultTile = false;
@@ -497,7 +498,7 @@ int main(int argc, char **argv) {
     if (!only.isEmpty()) {
         return 0;
     }
-    groupPatterns << AutoCaptureGroup::signpost().regex;
+    groupPatterns << CaptureGroups::signpost().regex;
     const Result groupsGrep = grep(path, groupPatterns, false, &matched);
     report("grep -cE, the group patterns", lines, groupsGrep,
            QStringLiteral("%1 lines match").arg(matched));

@@ -1,7 +1,7 @@
 // Line appended to a followed file → the tile's value changed, inside a running tile window.
 // Usage: bench_line_to_tile [lines]   (default 300). Prints median, p99 and max in ms.
 #include "engine/appmodel.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/tilerow.h"
 #include "shell/appwindow.h"
 #include "storage/alertqueue.h"
@@ -48,7 +48,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
 
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+    PreferencesModel preferences(CaptureGroups::builtIn(), &AlertQueue::shared());
     const QString log = home.filePath("bench.log");
     append(log, {});
     auto *window = new AppWindow(LaunchArguments{log, {}}, &preferences, &AlertQueue::shared());

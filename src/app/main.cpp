@@ -1,4 +1,4 @@
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
 #include "platform/updatecontroller.h"
@@ -72,7 +72,7 @@ int main(int argc, char *argv[]) {
     }
     quitOnSignals(&app);
 
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+    PreferencesModel preferences(CaptureGroups::builtIn(), &AlertQueue::shared());
     MessageBoxAlertPresenter alertPresenter;
     AlertQueue::shared().setPresenter(&alertPresenter);
 

@@ -1,7 +1,7 @@
 #include "engine/appmodel.h"
 
 #include "engine/allowedheadlinecharacters.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/inputprovider.h"
 #include "engine/linescanner.h"
 #include "engine/windowfilewriter.h"
@@ -203,7 +203,7 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
         return;
     }
 
-    QList<AutoCaptureGroup> groups{AutoCaptureGroup::signpost()};
+    QList<AutoCaptureGroup> groups{CaptureGroups::signpost()};
     groups.append(m_preferences->autoCapture());
     for (const AutoCaptureGroup &group : std::as_const(groups)) {
         if (!group.isEnabled) {
@@ -217,7 +217,7 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
         if (!match) {
             continue;
         }
-        const auto heading = group.headingPattern(*match);
+        const auto heading = CaptureGroups::headingPattern(group, *match);
         if (!heading) {
             continue;
         }
@@ -264,7 +264,7 @@ void AppModel::queueCaptures(const TileModelPtr &tile, std::string_view text) {
     if (!tile->matchesLines()) {
         return;
     }
-    const Regex &regex = *tile->regexComplied();
+    const Regex &regex = *tile->compiledRegex();
     LineScanner::forEachLine(text, [&](std::string_view line, bool) {
         if (const Regex::Found found = regex.find(line, 1); found.groupSet) {
             queueValue(tile, found.group);
@@ -384,7 +384,7 @@ void AppModel::restore() {
 
     const AppFileSystem fileSystem;
     const QString fileName = AppFileSystem::fileName(name);
-    const auto path = fileSystem.url(fileName, true);
+    const auto path = fileSystem.path(fileName, AppFileSystem::Folder::persisted);
     if (!path) {
         readingError();
         return;
@@ -428,7 +428,7 @@ void AppModel::restore() {
     }
     if (storedName.toString() != name) {
         // Another name's layout under this name's file: it can never be this window's.
-        fileSystem.remove(fileName, true);
+        fileSystem.remove(fileName, AppFileSystem::Folder::persisted);
         alert(QStringLiteral("The restoration data for '%1' is corrupted.").arg(name),
               QStringLiteral("The corrupted file was deleted."));
         return;
@@ -487,7 +487,7 @@ void AppModel::addDefaultTile() {
 }
 
 void AppModel::configureDefaultTile(TileModel &tile) {
-    const AutoCaptureGroup &group = AutoCaptureGroup::activity();
+    const AutoCaptureGroup &group = CaptureGroups::activity();
     tile.setTileType(TileType::activity);
     tile.setHeadline(Localizable::string(QStringLiteral("Activity")));
     tile.setRegex(QStringLiteral(".+"));

@@ -1,135 +1,9 @@
 #include "engine/autocapturegroup.h"
 
-#include "engine/jsonfields.h"
-#include "engine/regexparser.h"
-#include "storage/localizable.h"
+#include "storage/jsoncoding.h"
+#include "storage/jsonfields.h"
 
 #include <QJsonArray>
-
-namespace {
-
-using TokenType = AutoCaptureGroup::TokenType;
-
-AutoCaptureGroup textGroup(const char *id, const char *regex, const char *nameKey,
-                           const char *descriptionKey, QStringList examples,
-                           const char *displayText) {
-    AutoCaptureGroup group;
-    group.id = QString::fromUtf8(id);
-    group.regex = QString::fromUtf8(regex);
-    group.name = Localizable::string(QString::fromUtf8(nameKey));
-    group.description = Localizable::string(QString::fromUtf8(descriptionKey));
-    group.examples = std::move(examples);
-    group.displayText = QString::fromUtf8(displayText);
-    group.isEnabled = false;
-    group.tokenTypes = {TokenType::heading, TokenType::value};
-    return group;
-}
-
-} // namespace
-
-CaptureMatch CaptureMatch::from(const Regex::Match &match) {
-    CaptureMatch owned;
-    owned.subject = QByteArray(match.subject.data(), qsizetype(match.subject.size()));
-    owned.groups = match.groups;
-    return owned;
-}
-
-Regex::Match CaptureMatch::view() const {
-    Regex::Match match;
-    match.groups = groups;
-    match.subject = std::string_view(subject.constData(), std::size_t(subject.size()));
-    return match;
-}
-
-const QList<AutoCaptureGroup> &AutoCaptureGroup::builtIn() {
-    static const QList<AutoCaptureGroup> groups = {
-        textGroup("colon-pair", R"((.+)\s*\:\s+(.+))", "ColonSeparateValues",
-                  "ColonSeparatedValuesDescription",
-                  {"Offset: 345.79", "Enabled: true", "Opened ranges: 21",
-                   "Last user login: 2022-01-01 11:14"},
-                  "(.heading): [Text or number]"),
-        textGroup("value-in-quotes", R"((.+)\s+'(.+)')", "ValuesInQuotes",
-                  "ValuesInQuotesDescription",
-                  {"Variant 'This is the value'", "Current value is '3045'",
-                   "Logged user   'Admin'", "Active 'YES'"},
-                  "(.heading) '[Text]'"),
-        textGroup("variable", R"((.+)\s+=\s+(.+))", "ValuesWithEquals",
-                  "ValuesWithEqualsDescription",
-                  {"name = Olvek", "retainCount = 1,304", "isEnabled = true", "isActive = NO"},
-                  "(.heading) = [Text or number]"),
-        textGroup("labeled", R"(\[(.+)\]\s*(.+))", "SquareBracketsLabel",
-                  "SquareBracketsLabelDescription",
-                  {"[System] Active", "[Level] 100,045", "[path] /root/.build", "[Testing] YES"},
-                  "[(.heading)] [Text]"),
-    };
-    return groups;
-}
-
-const AutoCaptureGroup &AutoCaptureGroup::activity() {
-    static const AutoCaptureGroup group = {
-        QStringLiteral("activity"),
-        QStringLiteral("(.+)"),
-        QStringLiteral("Input Activity"),
-        QStringLiteral("Matches any input"),
-        {QStringLiteral("Text")},
-        QStringLiteral("[Any Input Text]"),
-        false,
-        {TokenType::value},
-    };
-    return group;
-}
-
-const AutoCaptureGroup &AutoCaptureGroup::signpost() {
-    static const AutoCaptureGroup group = {
-        QStringLiteral("signpost"),
-        QStringLiteral("signpostEvent:(.+):(.+)"),
-        QStringLiteral("Signpost Intervals"),
-        QStringLiteral("Matches signpost intervals"),
-        {QStringLiteral("Text")},
-        QStringLiteral(" (.heading) [Intervals]"),
-        true,
-        {TokenType::heading, TokenType::value},
-    };
-    return group;
-}
-
-Regex AutoCaptureGroup::compile() const {
-    return Regex::compile(regex, Regex::CaseSensitivity::Sensitive);
-}
-
-std::optional<std::pair<QString, QString>>
-AutoCaptureGroup::headingPattern(const Regex::Match &match) const {
-    const RegexParser parser(regex);
-    const int ranges = int(match.groups.size());
-    if (ranges <= 1) {
-        return std::nullopt;
-    }
-    int heading = -1;
-    for (int k = 0; k < ranges - 1; ++k) {
-        if (k < tokenTypes.size() && tokenTypes[k] == TokenType::heading &&
-            k < parser.ranges().size()) {
-            heading = k;
-            break;
-        }
-    }
-    if (heading < 0) {
-        return std::nullopt;
-    }
-    // A heading group that took no part in the match has no text to make a tile of.
-    const std::optional<QString> headline = match.text(heading + 1);
-    if (!headline) {
-        return std::nullopt;
-    }
-    const RegexParser::Range range = parser.ranges().at(heading);
-    const QString groupText = regex.mid(range.position, range.length);
-    QString pattern = regex;
-    const qsizetype at = pattern.indexOf(groupText);
-    if (at >= 0) {
-        // Escaped: a heading such as "Total $" must match itself, not act as an anchor.
-        pattern.replace(at, groupText.size(), Regex::escape(*headline));
-    }
-    return std::make_pair(pattern, *headline);
-}
 
 QString AutoCaptureGroup::tokenTypeRawValue(TokenType type) {
     return type == TokenType::heading ? QStringLiteral("heading") : QStringLiteral("value");
@@ -164,10 +38,11 @@ QJsonObject AutoCaptureGroup::encode() const {
 }
 
 DecodeResult<AutoCaptureGroup> AutoCaptureGroup::decode(const QJsonValue &json) {
-    if (!json.isObject()) {
-        return DecodingError::typeMismatch(QString(), QStringLiteral("an object"));
+    const auto decodedObject = JsonFields::object(json);
+    if (!decodedObject) {
+        return decodedObject.error();
     }
-    const QJsonObject object = json.toObject();
+    const QJsonObject &object = *decodedObject;
     AutoCaptureGroup group;
     const std::pair<const char16_t *, QString *> texts[] = {
         {u"id", &group.id},
@@ -185,18 +60,15 @@ DecodeResult<AutoCaptureGroup> AutoCaptureGroup::decode(const QJsonValue &json) 
     }
 
     const QString examplesKey = QStringLiteral("examples");
-    auto examples = JsonFields::requiredArray(object, examplesKey);
+    auto examplesArray = JsonFields::requiredArray(object, examplesKey);
+    if (!examplesArray) {
+        return examplesArray.error();
+    }
+    auto examples = JsonCoding<QStringList>::decode(*examplesArray);
     if (!examples) {
-        return examples.error();
+        return examples.error().nestedIn(examplesKey);
     }
-    for (qsizetype i = 0; i < examples.value().size(); ++i) {
-        const QJsonValue example = examples.value().at(i);
-        if (!example.isString()) {
-            return DecodingError::typeMismatch(QString::number(i), QStringLiteral("a string"))
-                .nestedIn(examplesKey);
-        }
-        group.examples.append(example.toString());
-    }
+    group.examples = std::move(examples).value();
 
     auto enabled = JsonFields::requiredBool(object, QStringLiteral("isEnabled"));
     if (!enabled) {
@@ -205,22 +77,19 @@ DecodeResult<AutoCaptureGroup> AutoCaptureGroup::decode(const QJsonValue &json) 
     group.isEnabled = enabled.value();
 
     const QString tokensKey = QStringLiteral("tokenTypes");
-    auto tokens = JsonFields::requiredArray(object, tokensKey);
-    if (!tokens) {
-        return tokens.error();
+    auto tokensArray = JsonFields::requiredArray(object, tokensKey);
+    if (!tokensArray) {
+        return tokensArray.error();
     }
-    for (qsizetype i = 0; i < tokens.value().size(); ++i) {
-        const QJsonValue token = tokens.value().at(i);
-        if (!token.isString()) {
-            return DecodingError::typeMismatch(QString::number(i), QStringLiteral("a string"))
-                .nestedIn(tokensKey);
-        }
-        const auto type = tokenTypeFromRawValue(token.toString());
+    auto tokens = JsonCoding<QStringList>::decode(*tokensArray);
+    if (!tokens) {
+        return tokens.error().nestedIn(tokensKey);
+    }
+    for (qsizetype i = 0; i < tokens->size(); ++i) {
+        const auto type = tokenTypeFromRawValue(tokens->at(i));
         if (!type) {
-            return DecodingError::dataCorrupted(
-                       QString::number(i),
-                       QStringLiteral("Cannot initialize TokenType from invalid String value %1")
-                           .arg(token.toString()))
+            return JsonFields::invalidRawValue(DecodingError::indexKey(i), "TokenType",
+                                               tokens->at(i))
                 .nestedIn(tokensKey);
         }
         group.tokenTypes.append(*type);

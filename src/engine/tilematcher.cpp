@@ -114,7 +114,7 @@ void TileMatcher::rebuild() {
             if (tile->tileType() == TileType::activity) {
                 table->activity.push_back(tile);
             } else if (tile->matchesLines()) {
-                table->patterns.push_back({tile, *tile->regexComplied(), -1});
+                table->patterns.push_back({tile, *tile->compiledRegex(), -1});
                 const QString &pattern = table->patterns.back().regex.pattern();
                 if (!patterns.contains(pattern)) {
                     patterns.append(pattern);

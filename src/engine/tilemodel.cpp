@@ -1,7 +1,8 @@
 #include "engine/tilemodel.h"
+#include "engine/capturegroups.h"
 
-#include "engine/jsonfields.h"
 #include "engine/linescanner.h"
+#include "storage/jsonfields.h"
 #include "engine/numerictext.h"
 #include "platform/mainqueue.h"
 #include "storage/localizable.h"
@@ -91,7 +92,7 @@ bool TileModel::process(std::string_view utf8) {
     if (!matchesLines()) {
         return false;
     }
-    const Regex &regex = *m_regexComplied;
+    const Regex &regex = *m_compiledRegex;
     bool matched = false;
     LineScanner::forEachLine(utf8, [&](std::string_view line, bool) {
         const Regex::Found found = regex.find(line, 1);
@@ -116,8 +117,8 @@ bool TileModel::process(std::string_view utf8) {
 }
 
 bool TileModel::matchesLines() const {
-    return m_tileType != TileType::activity && m_regexComplied &&
-           m_regexComplied->captureCount() > 0;
+    return m_tileType != TileType::activity && m_compiledRegex &&
+           m_compiledRegex->captureCount() > 0;
 }
 
 void TileModel::countActivity(qint64 texts) {
@@ -249,7 +250,7 @@ void TileModel::setRegex(const QString &regex) {
 void TileModel::compileRegex() {
     Regex compiled = Regex::compile(m_regex, Regex::CaseSensitivity::Insensitive);
     if (compiled.isValid()) {
-        m_regexComplied = std::move(compiled);
+        m_compiledRegex = std::move(compiled);
         m_regexInvalid = false;
     } else {
         // Keep matching with the last pattern that compiled while the user is mid-edit.
@@ -342,36 +343,27 @@ QJsonObject TileModel::encode() const {
 }
 
 DecodeResult<TileModelPtr> TileModel::decode(const QJsonValue &json) {
-    if (!json.isObject()) {
-        return DecodingError::typeMismatch(QString(), QStringLiteral("an object"));
+    const auto decodedObject = JsonFields::object(json);
+    if (!decodedObject) {
+        return decodedObject.error();
     }
-    const QJsonObject object = json.toObject();
+    const QJsonObject &object = *decodedObject;
     auto tile = create();
     tile->m_shouldUpdate = false;
 
-    auto type = JsonFields::requiredString(object, keyTileType);
+    const auto type = JsonFields::requiredEnum<TileType>(object, keyTileType, "TileType",
+                                                         &TileTypes::fromRawValue);
     if (!type) {
         return type.error();
     }
-    const auto tileType = TileTypes::fromRawValue(type.value());
-    if (!tileType) {
-        return DecodingError::dataCorrupted(
-            keyTileType, QStringLiteral("Cannot initialize TileType from invalid String value %1")
-                             .arg(type.value()));
-    }
-    tile->setTileType(*tileType);
+    tile->setTileType(*type);
 
-    auto size = JsonFields::requiredString(object, keyTileSize);
+    const auto size = JsonFields::requiredEnum<TileSize>(object, keyTileSize, "TileSize",
+                                                         &TileSizes::fromRawValue);
     if (!size) {
         return size.error();
     }
-    const auto tileSize = TileSizes::fromRawValue(size.value());
-    if (!tileSize) {
-        return DecodingError::dataCorrupted(
-            keyTileSize, QStringLiteral("Cannot initialize TileSize from invalid String value %1")
-                             .arg(size.value()));
-    }
-    tile->setTileSize(*tileSize);
+    tile->setTileSize(*size);
 
     auto regex = JsonFields::requiredString(object, keyRegex);
     if (!regex) {
@@ -395,7 +387,7 @@ DecodeResult<TileModelPtr> TileModel::decode(const QJsonValue &json) {
 
     if (tile->m_autoCapture && tile->m_autoCaptureString) {
         const AutoCaptureGroup &group = *tile->m_autoCapture;
-        const Regex groupRegex = group.compile();
+        const Regex groupRegex = CaptureGroups::compile(group);
         if (!groupRegex.isValid()) {
             return DecodingError{
                 DecodingError::Kind::invalidRegex, {keyAutoCapture}, groupRegex.errorString()};
@@ -409,24 +401,18 @@ DecodeResult<TileModelPtr> TileModel::decode(const QJsonValue &json) {
                 QStringLiteral("Could not re-create the auto capture group first match"));
         }
         CaptureMatch owned = CaptureMatch::from(*match);
-        const auto heading = group.headingPattern(owned.view());
+        const auto heading = CaptureGroups::headingPattern(group, owned.view());
         tile->m_autoCaptureMatch = std::move(owned);
         tile->setAutoCaptureHeadline(heading ? std::optional(heading->second) : std::nullopt);
     }
 
-    auto color = JsonFields::optionalString(object, keyBackgroundColor);
+    const auto color = JsonFields::optionalEnum<TileColor>(object, keyBackgroundColor, "TileColor",
+                                                           &TileColors::fromRawValue);
     if (!color) {
         return color.error();
     }
-    if (color.value()) {
-        const auto tileColor = TileColors::fromRawValue(*color.value());
-        if (!tileColor) {
-            return DecodingError::dataCorrupted(
-                keyBackgroundColor,
-                QStringLiteral("Cannot initialize TileColor from invalid String value %1")
-                    .arg(*color.value()));
-        }
-        tile->setBackgroundColor(*tileColor);
+    if (*color) {
+        tile->setBackgroundColor(**color);
     }
 
     auto history = JsonFields::optionalInteger(object, keyHistoryLength);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/autocapturegroup.h"
-#include "engine/decodingerror.h"
+#include "engine/capturematch.h"
+#include "storage/decodingerror.h"
 #include "engine/headlinekind.h"
 #include "engine/regex.h"
 #include "engine/tilecolor.h"
@@ -126,7 +127,7 @@ public:
 
     bool regexInvalid() const { return m_regexInvalid; }
     /// The expression the tile matches with; nullopt until a pattern first compiled.
-    const std::optional<Regex> &regexComplied() const { return m_regexComplied; }
+    const std::optional<Regex> &compiledRegex() const { return m_compiledRegex; }
 
     bool containerShouldChange() const { return m_containerShouldChange; }
     void setContainerShouldChange(bool value);
@@ -203,7 +204,7 @@ private:
     QString m_headline;
     QString m_regex;
     bool m_regexInvalid = false;
-    std::optional<Regex> m_regexComplied;
+    std::optional<Regex> m_compiledRegex;
     bool m_containerShouldChange = false;
     std::optional<AutoCaptureGroup> m_autoCapture;
     std::optional<CaptureMatch> m_autoCaptureMatch;

@@ -1,6 +1,6 @@
 #include "engine/tilerow.h"
 
-#include "engine/jsonfields.h"
+#include "storage/jsonfields.h"
 
 #include <QJsonArray>
 
@@ -67,10 +67,11 @@ QJsonObject TileRow::encode() const {
 }
 
 DecodeResult<std::unique_ptr<TileRow>> TileRow::decode(const QJsonValue &json) {
-    if (!json.isObject()) {
-        return DecodingError::typeMismatch(QString(), QStringLiteral("an object"));
+    const auto decodedObject = JsonFields::object(json);
+    if (!decodedObject) {
+        return decodedObject.error();
     }
-    const QJsonObject object = json.toObject();
+    const QJsonObject &object = *decodedObject;
     auto index = JsonFields::requiredInteger(object, keyIndex);
     if (!index) {
         return index.error();
@@ -84,7 +85,7 @@ DecodeResult<std::unique_ptr<TileRow>> TileRow::decode(const QJsonValue &json) {
     for (qsizetype i = 0; i < array.value().size(); ++i) {
         auto tile = TileModel::decode(array.value().at(i));
         if (!tile) {
-            return tile.error().nestedIn(QStringLiteral("Index %1").arg(i)).nestedIn(keyTiles);
+            return tile.error().nestedIn(DecodingError::indexKey(i)).nestedIn(keyTiles);
         }
         tiles.append(std::move(tile).value());
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/decodingerror.h"
+#include "storage/decodingerror.h"
 #include "engine/tilemodel.h"
 
 #include <QJsonObject>

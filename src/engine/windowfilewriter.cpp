@@ -41,7 +41,8 @@ bool WindowFileWriter::waitForDone(int msecs) {
 
 bool WindowFileWriter::write(const Job &job) {
     const AppFileSystem fileSystem;
-    const auto path = fileSystem.url(AppFileSystem::fileName(job.processName), true);
+    const auto path =
+        fileSystem.path(AppFileSystem::fileName(job.processName), AppFileSystem::Folder::persisted);
     if (!path) {
         return false;
     }

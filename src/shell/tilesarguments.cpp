@@ -1,24 +1,34 @@
 #include "shell/tilesarguments.h"
 
+#include "storage/jsoncoding.h"
+#include "storage/jsonfields.h"
+
 #include <QJsonArray>
 
-QJsonObject TilesArguments::toJson() const {
-    return QJsonObject{{QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)}};
+namespace {
+
+const QString keyArguments = QStringLiteral("arguments");
+
+} // namespace
+
+QJsonValue TilesArguments::encode() const {
+    return QJsonObject{{keyArguments, QJsonArray::fromStringList(arguments)}};
 }
 
-std::optional<TilesArguments> TilesArguments::fromJson(const QJsonObject &object) {
-    const QJsonValue list = object.value(QStringLiteral("arguments"));
-    if (!list.isArray()) {
-        return std::nullopt;
+DecodeResult<TilesArguments> TilesArguments::decode(const QJsonValue &json) {
+    const auto object = JsonFields::object(json);
+    if (!object) {
+        return object.error();
     }
-    TilesArguments result;
-    for (const QJsonValue &item : list.toArray()) {
-        if (!item.isString()) {
-            return std::nullopt;
-        }
-        result.arguments.append(item.toString());
+    const auto array = JsonFields::requiredArray(*object, keyArguments);
+    if (!array) {
+        return array.error();
     }
-    return result;
+    auto list = JsonCoding<QStringList>::decode(*array);
+    if (!list) {
+        return list.error().nestedIn(keyArguments);
+    }
+    return TilesArguments{std::move(list).value()};
 }
 
 size_t qHash(const TilesArguments &value, size_t seed) {

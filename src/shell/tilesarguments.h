@@ -1,10 +1,10 @@
 #pragma once
 
+#include "storage/decodingerror.h"
+
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QStringList>
-
-#include <optional>
 
 /// The argument of a tile window: element 0 is the process name or log-file path, further
 /// elements are "--option value" pairs. Queued in `Arguments` before the window opens.
@@ -13,8 +13,8 @@ struct TilesArguments {
 
     QStringList arguments;
 
-    QJsonObject toJson() const;
-    static std::optional<TilesArguments> fromJson(const QJsonObject &object);
+    QJsonValue encode() const;
+    static DecodeResult<TilesArguments> decode(const QJsonValue &json);
 
     friend bool operator==(const TilesArguments &, const TilesArguments &) = default;
 };

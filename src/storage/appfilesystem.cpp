@@ -31,8 +31,8 @@ QString AppFileSystem::applicationSupport() {
     return base.isEmpty() ? QString() : base + QStringLiteral("/quorbel");
 }
 
-std::optional<QString> AppFileSystem::url(const QString &name, std::optional<bool> folder,
-                                          QString *error) const {
+std::optional<QString> AppFileSystem::path(const QString &name, Folder folder,
+                                           QString *error) const {
     const QString support = applicationSupport();
     if (support.isEmpty() || !QDir().mkpath(support)) {
         if (error) {
@@ -45,26 +45,27 @@ std::optional<QString> AppFileSystem::url(const QString &name, std::optional<boo
     if (!ensureFolder(support, storageName, error)) {
         return std::nullopt;
     }
-    QString path = support + QLatin1Char('/') + storageName;
-    if (folder) {
-        const QString sub = *folder ? QStringLiteral("persisted") : QStringLiteral("incoming");
-        if (!ensureFolder(path, sub, error)) {
+    QString folderPath = support + QLatin1Char('/') + storageName;
+    if (folder != Folder::storage) {
+        const QString sub =
+            folder == Folder::persisted ? QStringLiteral("persisted") : QStringLiteral("incoming");
+        if (!ensureFolder(folderPath, sub, error)) {
             return std::nullopt;
         }
-        path += QLatin1Char('/') + sub;
+        folderPath += QLatin1Char('/') + sub;
     }
-    return path + QLatin1Char('/') + name;
+    return folderPath + QLatin1Char('/') + name;
 }
 
-bool AppFileSystem::remove(const QString &name, std::optional<bool> folder, QString *error) const {
-    const auto path = url(name, folder, error);
-    if (!path) {
+bool AppFileSystem::remove(const QString &name, Folder folder, QString *error) const {
+    const auto filePath = path(name, folder, error);
+    if (!filePath) {
         return false;
     }
-    QFile file(*path);
+    QFile file(*filePath);
     if (!file.exists()) {
         if (error) {
-            *error = QStringLiteral("The file %1 does not exist.").arg(*path);
+            *error = QStringLiteral("The file %1 does not exist.").arg(*filePath);
         }
         return false;
     }

@@ -17,15 +17,20 @@ public:
     AppFileSystem(const AppFileSystem &) = delete;
     AppFileSystem &operator=(const AppFileSystem &) = delete;
 
-    /// The path of `name` inside "tile-storage" (folder none), "tile-storage/persisted"
-    /// (true) or "tile-storage/incoming" (false), creating missing folders on the way. On
-    /// failure returns nullopt and sets `*error` to the file system's description; folders
-    /// made before the failing step stay.
-    virtual std::optional<QString> url(const QString &name, std::optional<bool> folder,
-                                       QString *error = nullptr) const;
-    /// Removes the item at `url(name, folder)`; a missing file is an error too.
-    virtual bool remove(const QString &name, std::optional<bool> folder,
-                        QString *error = nullptr) const;
+    /// The folders under the application data folder that hold our files.
+    enum class Folder {
+        storage,   ///< "tile-storage"
+        persisted, ///< "tile-storage/persisted", the window files
+        incoming,  ///< "tile-storage/incoming"
+    };
+
+    /// The path of `name` inside `folder`, creating missing folders on the way. On failure
+    /// returns nullopt and sets `*error` to the file system's description; folders made before
+    /// the failing step stay.
+    virtual std::optional<QString> path(const QString &name, Folder folder,
+                                        QString *error = nullptr) const;
+    /// Removes the item at `path(name, folder)`; a missing file is an error too.
+    virtual bool remove(const QString &name, Folder folder, QString *error = nullptr) const;
 
     /// The MD5 of the UTF-8 name as 32 lowercase hexadecimal digits, followed by ".json".
     static QString fileName(const QString &name);

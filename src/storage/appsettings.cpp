@@ -1,17 +1,16 @@
 #include "storage/appsettings.h"
 
-#include "storage/jsoncoding.h"
-#include "storage/jsondecoder.h"
+#include "storage/jsonfields.h"
 #include "storage/jsonencoder.h"
 
 #include <QJsonObject>
 
 namespace {
 
-const QString kProcessName = QStringLiteral("processName");
-const QString kUseAutoCaptureGroups = QStringLiteral("useAutoCaptureGroups");
-const QString kDefaultTileColor = QStringLiteral("defaultTileColor");
-const QString kLastUsed = QStringLiteral("lastUsed");
+const QString keyProcessName = QStringLiteral("processName");
+const QString keyUseAutoCaptureGroups = QStringLiteral("useAutoCaptureGroups");
+const QString keyDefaultTileColor = QStringLiteral("defaultTileColor");
+const QString keyLastUsed = QStringLiteral("lastUsed");
 
 } // namespace
 
@@ -19,52 +18,45 @@ AppSettings::AppSettings(const QString &name)
     : processName(name)
     , lastUsed(QDateTime::currentDateTimeUtc()) {}
 
-QJsonValue AppSettings::toJson() const {
+QJsonValue AppSettings::encode() const {
     QJsonObject object;
-    object.insert(kProcessName, processName);
-    object.insert(kUseAutoCaptureGroups, useAutoCaptureGroups);
+    object.insert(keyProcessName, processName);
+    object.insert(keyUseAutoCaptureGroups, useAutoCaptureGroups);
     if (defaultTileColor) {
-        object.insert(kDefaultTileColor, TileColors::rawValue(*defaultTileColor));
+        object.insert(keyDefaultTileColor, TileColors::rawValue(*defaultTileColor));
     }
     if (lastUsed) {
-        object.insert(kLastUsed, JsonEncoder::date(*lastUsed));
+        object.insert(keyLastUsed, JsonEncoder::date(*lastUsed));
     }
     return object;
 }
 
-std::optional<AppSettings> AppSettings::fromJson(const QJsonValue &json, QString *error) {
-    const auto object = JsonFields::object(json, "AppSettings", error);
+DecodeResult<AppSettings> AppSettings::decode(const QJsonValue &json) {
+    const auto object = JsonFields::object(json);
     if (!object) {
-        return std::nullopt;
+        return object.error();
     }
-    const auto name = JsonFields::requiredString(*object, kProcessName, error);
+    const auto name = JsonFields::requiredString(*object, keyProcessName);
     if (!name) {
-        return std::nullopt;
+        return name.error();
     }
-    const auto useGroups = JsonFields::requiredBool(*object, kUseAutoCaptureGroups, error);
+    const auto useGroups = JsonFields::requiredBool(*object, keyUseAutoCaptureGroups);
     if (!useGroups) {
-        return std::nullopt;
+        return useGroups.error();
+    }
+    const auto color = JsonFields::optionalEnum<TileColor>(*object, keyDefaultTileColor,
+                                                           "TileColor", &TileColors::fromRawValue);
+    if (!color) {
+        return color.error();
+    }
+    const auto date = JsonFields::optionalDate(*object, keyLastUsed);
+    if (!date) {
+        return date.error();
     }
     AppSettings settings;
     settings.processName = *name;
     settings.useAutoCaptureGroups = *useGroups;
-    const QJsonValue color = object->value(kDefaultTileColor);
-    if (!color.isUndefined() && !color.isNull()) {
-        const auto parsed = color.isString() ? TileColors::fromRawValue(color.toString())
-                                             : std::optional<TileColor>();
-        if (!parsed) {
-            JsonFields::fail(error, kDefaultTileColor, "Expected a tile colour");
-            return std::nullopt;
-        }
-        settings.defaultTileColor = parsed;
-    }
-    const QJsonValue date = object->value(kLastUsed);
-    if (!date.isUndefined() && !date.isNull()) {
-        settings.lastUsed = JsonDecoder::date(date);
-        if (!settings.lastUsed) {
-            JsonFields::fail(error, kLastUsed, "Expected a date as a number");
-            return std::nullopt;
-        }
-    }
+    settings.defaultTileColor = *color;
+    settings.lastUsed = *date;
     return settings;
 }

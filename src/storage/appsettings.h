@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/tilecolor.h"
+#include "storage/decodingerror.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -26,9 +27,9 @@ struct AppSettings {
 
     /// "processName" and "useAutoCaptureGroups" always; the optionals only when set (never
     /// as null).
-    QJsonValue toJson() const;
+    QJsonValue encode() const;
     /// The optionals may be missing or null; an unknown colour or a non-number date fails.
-    static std::optional<AppSettings> fromJson(const QJsonValue &json, QString *error = nullptr);
+    static DecodeResult<AppSettings> decode(const QJsonValue &json);
 
     friend bool operator==(const AppSettings &, const AppSettings &) = default;
 };

@@ -126,11 +126,11 @@ private:
         case SettingsFiles::ReadStatus::read:
             break;
         }
-        auto decoded = JsonCoding<T>::decode(file.value, nullptr);
+        auto decoded = JsonCoding<T>::decode(file.value);
         if (!decoded) {
             return {Read::failed, m_defaultValue};
         }
-        return {Read::read, std::move(*decoded)};
+        return {Read::read, std::move(decoded).value()};
     }
 
     QString urlLocked() const {

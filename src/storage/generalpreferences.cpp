@@ -1,6 +1,7 @@
 #include "storage/generalpreferences.h"
 
 #include "storage/jsoncoding.h"
+#include "storage/jsonfields.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,92 +10,66 @@
 
 namespace {
 
-const QString kShowOnTop = QStringLiteral("showOnTop");
-const QString kPersistTilesPerApp = QStringLiteral("persistTilesPerApp");
-const QString kMaximumColumns = QStringLiteral("maximumColumns");
-const QString kMaximumRows = QStringLiteral("maximumRows");
-const QString kIgnoreLogsWithNoSubsystem = QStringLiteral("ignoreLogsWithNoSubsystem");
-const QString kShowDefaultTile = QStringLiteral("showDefaultTile");
-const QString kIgnoredAutoCaptureHeadlines = QStringLiteral("ignoredAutoCaptureHeadlines");
-const QString kFocusReopenedWindow = QStringLiteral("focusReopenedWindow");
-const QString kEnableSignpostData = QStringLiteral("enableSignpostData");
-const QString kDisplaySimulatorApps = QStringLiteral("displaySimulatorApps");
+const QString keyShowOnTop = QStringLiteral("showOnTop");
+const QString keyPersistTilesPerApp = QStringLiteral("persistTilesPerApp");
+const QString keyMaximumColumns = QStringLiteral("maximumColumns");
+const QString keyMaximumRows = QStringLiteral("maximumRows");
+const QString keyIgnoreLogsWithNoSubsystem = QStringLiteral("ignoreLogsWithNoSubsystem");
+const QString keyShowDefaultTile = QStringLiteral("showDefaultTile");
+const QString keyIgnoredAutoCaptureHeadlines = QStringLiteral("ignoredAutoCaptureHeadlines");
+const QString keyFocusReopenedWindow = QStringLiteral("focusReopenedWindow");
+const QString keyEnableSignpostData = QStringLiteral("enableSignpostData");
+const QString keyDisplaySimulatorApps = QStringLiteral("displaySimulatorApps");
 
 } // namespace
 
-QJsonValue GeneralPreferences::toJson() const {
+QJsonValue GeneralPreferences::encode() const {
     // Sorted only so that the same record always gives the same bytes.
     QStringList headlines(ignoredAutoCaptureHeadlines.begin(), ignoredAutoCaptureHeadlines.end());
     std::sort(headlines.begin(), headlines.end());
     QJsonObject object;
-    object.insert(kShowOnTop, showOnTop);
-    object.insert(kPersistTilesPerApp, persistTilesPerApp);
-    object.insert(kMaximumColumns, maximumColumns);
-    object.insert(kMaximumRows, maximumRows);
-    object.insert(kIgnoreLogsWithNoSubsystem, ignoreLogsWithNoSubsystem);
-    object.insert(kShowDefaultTile, showDefaultTile);
-    object.insert(kIgnoredAutoCaptureHeadlines, QJsonArray::fromStringList(headlines));
-    object.insert(kFocusReopenedWindow, focusReopenedWindow);
-    object.insert(kEnableSignpostData, enableSignpostData);
-    object.insert(kDisplaySimulatorApps, displaySimulatorApps);
+    object.insert(keyShowOnTop, showOnTop);
+    object.insert(keyPersistTilesPerApp, persistTilesPerApp);
+    object.insert(keyMaximumColumns, maximumColumns);
+    object.insert(keyMaximumRows, maximumRows);
+    object.insert(keyIgnoreLogsWithNoSubsystem, ignoreLogsWithNoSubsystem);
+    object.insert(keyShowDefaultTile, showDefaultTile);
+    object.insert(keyIgnoredAutoCaptureHeadlines, QJsonArray::fromStringList(headlines));
+    object.insert(keyFocusReopenedWindow, focusReopenedWindow);
+    object.insert(keyEnableSignpostData, enableSignpostData);
+    object.insert(keyDisplaySimulatorApps, displaySimulatorApps);
     return object;
 }
 
-std::optional<GeneralPreferences> GeneralPreferences::fromJson(const QJsonValue &json,
-                                                               QString *error) {
-    const auto object = JsonFields::object(json, "GeneralPreferences", error);
+DecodeResult<GeneralPreferences> GeneralPreferences::decode(const QJsonValue &json) {
+    const auto object = JsonFields::object(json);
     if (!object) {
-        return std::nullopt;
+        return object.error();
     }
     GeneralPreferences p;
-    const auto showOnTop = JsonFields::requiredBool(*object, kShowOnTop, error);
+    const auto showOnTop = JsonFields::requiredBool(*object, keyShowOnTop);
     if (!showOnTop) {
-        return std::nullopt;
+        return showOnTop.error();
     }
-    const auto persist = JsonFields::requiredBool(*object, kPersistTilesPerApp, error);
+    const auto persist = JsonFields::requiredBool(*object, keyPersistTilesPerApp);
     if (!persist) {
-        return std::nullopt;
+        return persist.error();
     }
-    const auto columns = JsonFields::requiredInteger(*object, kMaximumColumns, error);
+    const auto columns = JsonFields::requiredInteger(*object, keyMaximumColumns);
     if (!columns) {
-        return std::nullopt;
+        return columns.error();
     }
-    const auto rows = JsonFields::requiredInteger(*object, kMaximumRows, error);
+    const auto rows = JsonFields::requiredInteger(*object, keyMaximumRows);
     if (!rows) {
-        return std::nullopt;
+        return rows.error();
     }
-    const auto ignoreNoSubsystem =
-        JsonFields::requiredBool(*object, kIgnoreLogsWithNoSubsystem, error);
+    const auto ignoreNoSubsystem = JsonFields::requiredBool(*object, keyIgnoreLogsWithNoSubsystem);
     if (!ignoreNoSubsystem) {
-        return std::nullopt;
+        return ignoreNoSubsystem.error();
     }
-    const auto showDefaultTile = JsonFields::requiredBool(*object, kShowDefaultTile, error);
+    const auto showDefaultTile = JsonFields::requiredBool(*object, keyShowDefaultTile);
     if (!showDefaultTile) {
-        return std::nullopt;
-    }
-    // The stored headings are taken as written, so what the file says is what the engine
-    // ignores; a missing list gives the default set.
-    const QJsonValue headlines = object->value(kIgnoredAutoCaptureHeadlines);
-    if (!headlines.isUndefined() && !headlines.isNull()) {
-        QString inner;
-        const auto list = JsonCoding<QList<QString>>::decode(headlines, &inner);
-        if (!list) {
-            JsonFields::fail(error, kIgnoredAutoCaptureHeadlines, "Expected an array of texts");
-            return std::nullopt;
-        }
-        p.ignoredAutoCaptureHeadlines = QSet<QString>(list->begin(), list->end());
-    }
-    const auto focus = JsonFields::optionalBool(*object, kFocusReopenedWindow, true, error);
-    if (!focus) {
-        return std::nullopt;
-    }
-    const auto signposts = JsonFields::optionalBool(*object, kEnableSignpostData, true, error);
-    if (!signposts) {
-        return std::nullopt;
-    }
-    const auto simulator = JsonFields::optionalBool(*object, kDisplaySimulatorApps, true, error);
-    if (!simulator) {
-        return std::nullopt;
+        return showDefaultTile.error();
     }
     p.showOnTop = *showOnTop;
     p.persistTilesPerApp = *persist;
@@ -102,8 +77,25 @@ std::optional<GeneralPreferences> GeneralPreferences::fromJson(const QJsonValue 
     p.maximumRows = *rows;
     p.ignoreLogsWithNoSubsystem = *ignoreNoSubsystem;
     p.showDefaultTile = *showDefaultTile;
-    p.focusReopenedWindow = *focus;
-    p.enableSignpostData = *signposts;
-    p.displaySimulatorApps = *simulator;
+    // The stored headings are taken as written, so what the file says is what the engine
+    // ignores; a missing list gives the default set.
+    const QJsonValue headlines = object->value(keyIgnoredAutoCaptureHeadlines);
+    if (!headlines.isUndefined() && !headlines.isNull()) {
+        const auto list = JsonCoding<QList<QString>>::decode(headlines);
+        if (!list) {
+            return list.error().nestedIn(keyIgnoredAutoCaptureHeadlines);
+        }
+        p.ignoredAutoCaptureHeadlines = QSet<QString>(list->begin(), list->end());
+    }
+    for (const auto &[key, field] :
+         {std::pair{keyFocusReopenedWindow, &GeneralPreferences::focusReopenedWindow},
+          {keyEnableSignpostData, &GeneralPreferences::enableSignpostData},
+          {keyDisplaySimulatorApps, &GeneralPreferences::displaySimulatorApps}}) {
+        const auto value = JsonFields::optionalBool(*object, key, true);
+        if (!value) {
+            return value.error();
+        }
+        p.*field = *value;
+    }
     return p;
 }

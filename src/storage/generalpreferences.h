@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/decodingerror.h"
+
 #include <QJsonValue>
 #include <QSet>
 #include <QString>
@@ -22,11 +24,10 @@ struct GeneralPreferences {
     bool displaySimulatorApps = true;
 
     /// All ten keys; the set as an array of its texts.
-    QJsonValue toJson() const;
+    QJsonValue encode() const;
     /// Six required keys, three optional Bools (missing or null: true) and the headings
     /// (missing or null: the default set).
-    static std::optional<GeneralPreferences> fromJson(const QJsonValue &json,
-                                                      QString *error = nullptr);
+    static DecodeResult<GeneralPreferences> decode(const QJsonValue &json);
 
     friend bool operator==(const GeneralPreferences &, const GeneralPreferences &) = default;
 };

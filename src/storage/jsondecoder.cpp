@@ -15,7 +15,7 @@ constexpr double largestDateSeconds = 1e15;
 
 } // namespace
 
-std::optional<QJsonValue> JsonDecoder::decode(const QByteArray &bytes, QString *error) const {
+DecodeResult<QJsonValue> JsonDecoder::decode(const QByteArray &bytes) const {
     const QByteArray text = bytes.trimmed();
     const bool container = text.startsWith('{') || text.startsWith('[');
     // QJsonDocument parses objects and arrays only; a bare literal is read as the single
@@ -24,22 +24,18 @@ std::optional<QJsonValue> JsonDecoder::decode(const QByteArray &bytes, QString *
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(source, &parseError);
     if (document.isNull()) {
-        if (error) {
-            *error = QStringLiteral("The data is not valid JSON: %1 at offset %2.")
-                         .arg(parseError.errorString())
-                         .arg(parseError.offset);
-        }
-        return std::nullopt;
+        return DecodingError::dataCorrupted(
+            QString(), QStringLiteral("The data is not valid JSON: %1 at offset %2.")
+                           .arg(parseError.errorString())
+                           .arg(parseError.offset));
     }
     if (container) {
         return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     }
     const QJsonArray array = document.array();
     if (array.size() != 1) {
-        if (error) {
-            *error = QStringLiteral("The data holds no single JSON value.");
-        }
-        return std::nullopt;
+        return DecodingError::dataCorrupted(QString(),
+                                            QStringLiteral("The data holds no single JSON value."));
     }
     return array.first();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/decodingerror.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonValue>
@@ -12,9 +14,9 @@
 /// no state, so it is safe from any thread.
 class JsonDecoder final {
 public:
-    /// The one JSON value in `bytes` (surrounding white space allowed), or nullopt with
-    /// `*error` set when the text is not exactly one JSON value.
-    std::optional<QJsonValue> decode(const QByteArray &bytes, QString *error = nullptr) const;
+    /// The one JSON value in `bytes` (surrounding white space allowed), or an error when the
+    /// text is not exactly one JSON value.
+    DecodeResult<QJsonValue> decode(const QByteArray &bytes) const;
 
     /// The date a JSON number of seconds since 2001-01-01 00:00:00 UTC stands for, or nullopt
     /// when `value` is not a number (or one too large for a date).

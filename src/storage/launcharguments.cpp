@@ -1,5 +1,7 @@
 #include "storage/launcharguments.h"
 
+#include "storage/jsonfields.h"
+
 #include <QJsonValue>
 
 #include <array>
@@ -8,6 +10,9 @@
 namespace {
 
 using Option = LaunchArguments::Option;
+
+const QString keyProcessName = QStringLiteral("processName");
+const QString keyOptions = QStringLiteral("options");
 
 constexpr std::array<std::pair<Option, const char *>, 2> optionTexts{{
     {Option::buildDirectory, "buildDirectory"},
@@ -34,28 +39,39 @@ std::optional<LaunchArguments::Option> LaunchArguments::optionFromText(const QSt
     return std::nullopt;
 }
 
-QJsonObject LaunchArguments::toJson() const {
+QJsonValue LaunchArguments::encode() const {
     QJsonObject optionObject;
     for (auto it = options.cbegin(); it != options.cend(); ++it) {
         optionObject.insert(optionText(it.key()), it.value());
     }
-    return QJsonObject{{QStringLiteral("processName"), processName},
-                       {QStringLiteral("options"), optionObject}};
+    return QJsonObject{{keyProcessName, processName}, {keyOptions, optionObject}};
 }
 
-std::optional<LaunchArguments> LaunchArguments::fromJson(const QJsonObject &object) {
-    const QJsonValue name = object.value(QStringLiteral("processName"));
-    const QJsonValue optionValue = object.value(QStringLiteral("options"));
-    if (!name.isString() || !optionValue.isObject()) {
-        return std::nullopt;
+DecodeResult<LaunchArguments> LaunchArguments::decode(const QJsonValue &json) {
+    const auto object = JsonFields::object(json);
+    if (!object) {
+        return object.error();
+    }
+    const auto name = JsonFields::requiredString(*object, keyProcessName);
+    if (!name) {
+        return name.error();
+    }
+    const QJsonValue optionValue = object->value(keyOptions);
+    if (!optionValue.isObject()) {
+        return DecodingError::typeMismatch(keyOptions, QStringLiteral("an object"));
     }
     LaunchArguments result;
-    result.processName = name.toString();
+    result.processName = *name;
     const QJsonObject optionObject = optionValue.toObject();
     for (auto it = optionObject.constBegin(); it != optionObject.constEnd(); ++it) {
         const auto option = optionFromText(it.key());
-        if (!option || !it.value().isString()) {
-            return std::nullopt;
+        if (!option) {
+            return DecodingError::dataCorrupted(it.key(), QStringLiteral("Unknown option"))
+                .nestedIn(keyOptions);
+        }
+        if (!it.value().isString()) {
+            return DecodingError::typeMismatch(it.key(), QStringLiteral("a string"))
+                .nestedIn(keyOptions);
         }
         result.options.insert(*option, it.value().toString());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/decodingerror.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -18,8 +20,8 @@ struct LaunchArguments {
     /// The option whose stored text is exactly `text`, or none.
     static std::optional<Option> optionFromText(const QString &text);
 
-    QJsonObject toJson() const;
-    static std::optional<LaunchArguments> fromJson(const QJsonObject &object);
+    QJsonValue encode() const;
+    static DecodeResult<LaunchArguments> decode(const QJsonValue &json);
 
     friend bool operator==(const LaunchArguments &, const LaunchArguments &) = default;
 };

@@ -130,7 +130,8 @@ void PreferencesModel::removeApps(const std::optional<QSet<QString>> &names) {
             continue;
         }
         // An app that never had a window file is no error.
-        if (const auto path = files.url(AppFileSystem::fileName(entry.processName), true)) {
+        if (const auto path = files.path(AppFileSystem::fileName(entry.processName),
+                                         AppFileSystem::Folder::persisted)) {
             QFile::remove(*path);
         }
         remaining.removeIf(

@@ -1,15 +1,15 @@
 #include "storage/recentitem.h"
 
-#include "storage/jsoncoding.h"
+#include "storage/jsonfields.h"
 #include "storage/jsonencoder.h"
 
 #include <QJsonObject>
 
 namespace {
 
-const QString kName = QStringLiteral("name");
-const QString kLastOpened = QStringLiteral("lastOpened");
-const QString kKind = QStringLiteral("kind");
+const QString keyName = QStringLiteral("name");
+const QString keyLastOpened = QStringLiteral("lastOpened");
+const QString keyKind = QStringLiteral("kind");
 
 struct KindEntry {
     RecentItem::Kind kind;
@@ -43,35 +43,31 @@ std::optional<RecentItem::Kind> RecentItem::kindFromRawValue(QStringView text) {
     return std::nullopt;
 }
 
-QJsonValue RecentItem::toJson() const {
+QJsonValue RecentItem::encode() const {
     QJsonObject object;
-    object.insert(kName, name);
-    object.insert(kLastOpened, JsonEncoder::date(lastOpened));
-    object.insert(kKind, rawValue(kind));
+    object.insert(keyName, name);
+    object.insert(keyLastOpened, JsonEncoder::date(lastOpened));
+    object.insert(keyKind, rawValue(kind));
     return object;
 }
 
-std::optional<RecentItem> RecentItem::fromJson(const QJsonValue &json, QString *error) {
-    const auto object = JsonFields::object(json, "RecentItem", error);
+DecodeResult<RecentItem> RecentItem::decode(const QJsonValue &json) {
+    const auto object = JsonFields::object(json);
     if (!object) {
-        return std::nullopt;
+        return object.error();
     }
-    const auto name = JsonFields::requiredString(*object, kName, error);
+    const auto name = JsonFields::requiredString(*object, keyName);
     if (!name) {
-        return std::nullopt;
+        return name.error();
     }
-    const auto lastOpened = JsonFields::requiredDate(*object, kLastOpened, error);
+    const auto lastOpened = JsonFields::requiredDate(*object, keyLastOpened);
     if (!lastOpened) {
-        return std::nullopt;
+        return lastOpened.error();
     }
-    const auto kindText = JsonFields::requiredString(*object, kKind, error);
-    if (!kindText) {
-        return std::nullopt;
-    }
-    const auto kind = kindFromRawValue(*kindText);
+    const auto kind = JsonFields::requiredEnum<Kind>(
+        *object, keyKind, "Kind", [](const QString &text) { return kindFromRawValue(text); });
     if (!kind) {
-        JsonFields::fail(error, kKind, "Expected \"processName\" or \"file\"");
-        return std::nullopt;
+        return kind.error();
     }
     return RecentItem{*name, *lastOpened, *kind};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/decodingerror.h"
+
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
@@ -24,9 +26,9 @@ struct RecentItem {
     static std::optional<Kind> kindFromRawValue(QStringView text);
 
     /// All three keys, always.
-    QJsonValue toJson() const;
+    QJsonValue encode() const;
     /// All three keys required.
-    static std::optional<RecentItem> fromJson(const QJsonValue &json, QString *error = nullptr);
+    static DecodeResult<RecentItem> decode(const QJsonValue &json);
 
     friend bool operator==(const RecentItem &, const RecentItem &) = default;
 };

@@ -65,8 +65,9 @@ SettingsFiles::ReadResult SettingsFiles::read(const QString &path) {
         result.error = file.errorString();
         return result;
     }
-    const auto value = sharedJSONDecoder().decode(bytes, &result.error);
+    const auto value = sharedJSONDecoder().decode(bytes);
     if (!value) {
+        result.error = value.error().message();
         return result;
     }
     result.status = ReadStatus::read;

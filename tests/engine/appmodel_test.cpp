@@ -1,6 +1,6 @@
 #include "engine/appmodel.h"
 
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/replayinputprovider.h"
 #include "engine/tilemodel.h"
 #include "engine/tilerow.h"
@@ -69,7 +69,7 @@ QStringList tileHeadings(const AppModel &model) {
 }
 
 QString windowFilePath(const QString &name) {
-    return *AppFileSystem().url(AppFileSystem::fileName(name), true);
+    return *AppFileSystem().path(AppFileSystem::fileName(name), AppFileSystem::Folder::persisted);
 }
 
 QByteArray readFile(const QString &path) {
@@ -149,7 +149,7 @@ private:
     }
 
     void enableAllGroups() {
-        for (const auto &group : AutoCaptureGroup::builtIn()) {
+        for (const auto &group : CaptureGroups::builtIn()) {
             m_preferences->setAutoCaptureEnabled(group.id, true);
         }
     }
@@ -185,7 +185,7 @@ private slots:
         QDir(m_home.filePath(QStringLiteral("data"))).removeRecursively();
         m_alerts = std::make_unique<AlertQueue>();
         m_preferences =
-            std::make_unique<PreferencesModel>(AutoCaptureGroup::builtIn(), m_alerts.get());
+            std::make_unique<PreferencesModel>(CaptureGroups::builtIn(), m_alerts.get());
         setGeneral([](GeneralPreferences &general) { general.showDefaultTile = false; });
     }
 

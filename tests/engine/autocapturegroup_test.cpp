@@ -1,4 +1,4 @@
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/regexparser.h"
 #include "storage/localizable.h"
 
@@ -11,12 +11,12 @@ using TokenType = AutoCaptureGroup::TokenType;
 
 const AutoCaptureGroup &groupById(const QString &id) {
     if (id == u"activity") {
-        return AutoCaptureGroup::activity();
+        return CaptureGroups::activity();
     }
     if (id == u"signpost") {
-        return AutoCaptureGroup::signpost();
+        return CaptureGroups::signpost();
     }
-    for (const auto &group : AutoCaptureGroup::builtIn()) {
+    for (const auto &group : CaptureGroups::builtIn()) {
         if (group.id == id) {
             return group;
         }
@@ -27,12 +27,12 @@ const AutoCaptureGroup &groupById(const QString &id) {
 std::optional<std::pair<QString, QString>> headingFor(const AutoCaptureGroup &group,
                                                       const QString &text) {
     const QByteArray utf8 = text.toUtf8();
-    const auto match =
-        group.compile().match(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    const auto match = CaptureGroups::compile(group).match(
+        std::string_view(utf8.constData(), std::size_t(utf8.size())));
     if (!match) {
         return std::nullopt;
     }
-    return group.headingPattern(*match);
+    return CaptureGroups::headingPattern(group, *match);
 }
 
 using Ranges = QList<RegexParser::Range>;
@@ -44,7 +44,7 @@ class AutoCaptureGroupTest : public QObject {
 
 private slots:
     void textGroups() {
-        const auto &groups = AutoCaptureGroup::builtIn();
+        const auto &groups = CaptureGroups::builtIn();
         QCOMPARE(groups.size(), 4);
         QStringList ids, patterns, displays;
         for (const auto &group : groups) {
@@ -54,7 +54,7 @@ private slots:
             QVERIFY(!group.isEnabled);
             QCOMPARE(group.tokenTypes, QList<TokenType>({TokenType::heading, TokenType::value}));
             QCOMPARE(group.examples.size(), 4);
-            QVERIFY(group.compile().isValid());
+            QVERIFY(CaptureGroups::compile(group).isValid());
         }
         QCOMPARE(ids, QStringList({"colon-pair", "value-in-quotes", "variable", "labeled"}));
         QCOMPARE(patterns, QStringList({R"((.+)\s*\:\s+(.+))", R"((.+)\s+'(.+)')",
@@ -77,7 +77,7 @@ private slots:
     }
 
     void singleGroups() {
-        const auto &activity = AutoCaptureGroup::activity();
+        const auto &activity = CaptureGroups::activity();
         QCOMPARE(activity.id, QStringLiteral("activity"));
         QCOMPARE(activity.regex, QStringLiteral("(.+)"));
         QCOMPARE(activity.name, QStringLiteral("Input Activity"));
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(!activity.isEnabled);
         QCOMPARE(activity.tokenTypes, QList<TokenType>({TokenType::value}));
 
-        const auto &signpost = AutoCaptureGroup::signpost();
+        const auto &signpost = CaptureGroups::signpost();
         QCOMPARE(signpost.id, QStringLiteral("signpost"));
         QCOMPARE(signpost.regex, QStringLiteral("signpostEvent:(.+):(.+)"));
         QCOMPARE(signpost.name, QStringLiteral("Signpost Intervals"));
@@ -200,11 +200,11 @@ private slots:
     }
 
     void activityGroupCreatesNothing() {
-        QVERIFY(!headingFor(AutoCaptureGroup::activity(), QStringLiteral("Offset: 1")));
+        QVERIFY(!headingFor(CaptureGroups::activity(), QStringLiteral("Offset: 1")));
     }
 
     void examplesMatchTheirGroup() {
-        for (const auto &group : AutoCaptureGroup::builtIn()) {
+        for (const auto &group : CaptureGroups::builtIn()) {
             for (const auto &example : group.examples) {
                 const auto result = headingFor(group, example);
                 QVERIFY2(result, qPrintable(group.id + u' ' + example));
@@ -236,8 +236,8 @@ private slots:
     }
 
     void jsonRoundTrip() {
-        QList<AutoCaptureGroup> all = AutoCaptureGroup::builtIn();
-        all << AutoCaptureGroup::activity() << AutoCaptureGroup::signpost();
+        QList<AutoCaptureGroup> all = CaptureGroups::builtIn();
+        all << CaptureGroups::activity() << CaptureGroups::signpost();
         for (const auto &group : all) {
             const QJsonObject json = group.encode();
             QCOMPARE(json.keys().size(), 8);
@@ -245,7 +245,7 @@ private slots:
             QVERIFY(decoded.ok());
             QCOMPARE(decoded.value(), group);
         }
-        const QJsonObject signpost = AutoCaptureGroup::signpost().encode();
+        const QJsonObject signpost = CaptureGroups::signpost().encode();
         QCOMPARE(signpost.value(QStringLiteral("displayText")).toString(),
                  QStringLiteral(" (.heading) [Intervals]"));
         QCOMPARE(signpost.value(QStringLiteral("tokenTypes")).toArray(),
@@ -273,7 +273,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QJsonValue, replacement);
 
-        QJsonObject json = AutoCaptureGroup::builtIn().at(0).encode();
+        QJsonObject json = CaptureGroups::builtIn().at(0).encode();
         if (replacement.isNull()) {
             json.remove(key);
         } else {

@@ -1,4 +1,5 @@
 #include "engine/capturerenderer.h"
+#include "engine/capturegroups.h"
 #include "engine/tilemodel.h"
 
 #include <QDir>
@@ -23,15 +24,15 @@ Run token(const char *text) {
 TileModelPtr tileFrom(const AutoCaptureGroup &group, const QString &text) {
     auto tile = TileModel::create();
     const QByteArray utf8 = text.toUtf8();
-    const auto match =
-        group.compile().match(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    const auto match = CaptureGroups::compile(group).match(
+        std::string_view(utf8.constData(), std::size_t(utf8.size())));
     if (!match) {
         return tile;
     }
     tile->setAutoCapture(group);
     tile->setAutoCaptureString(text);
     tile->setAutoCaptureMatch(CaptureMatch::from(*match));
-    if (const auto heading = group.headingPattern(*match)) {
+    if (const auto heading = CaptureGroups::headingPattern(group, *match)) {
         tile->setRegex(heading->first);
         tile->setAutoCaptureHeadline(heading->second);
     }
@@ -90,7 +91,7 @@ private slots:
         QFETCH(Runs, runs);
 
         const TileModelPtr tile =
-            source.isNull() ? nullptr : tileFrom(AutoCaptureGroup::builtIn().at(0), source);
+            source.isNull() ? nullptr : tileFrom(CaptureGroups::builtIn().at(0), source);
         const CaptureRenderer renderer(text, tile.get());
         QVERIFY(!renderer.isInteractive());
         QCOMPARE(describe(renderer.render()), describe(runs));
@@ -99,14 +100,14 @@ private slots:
     void incompleteTileGivesThePlaceholder() {
         // A group but no match (a restored tile without its text): the placeholder heading.
         TileModel tile;
-        tile.setAutoCapture(AutoCaptureGroup::builtIn().at(0));
+        tile.setAutoCapture(CaptureGroups::builtIn().at(0));
         tile.setAutoCaptureHeadline(QStringLiteral("Offset"));
         QCOMPARE(describe(CaptureRenderer(QStringLiteral("(.heading):"), &tile).render()),
                  QStringLiteral("«Some text:»"));
     }
 
     void groupWithoutHeadingLeavesThePlaceholderText() {
-        auto tile = tileFrom(AutoCaptureGroup::activity(), QStringLiteral("anything"));
+        auto tile = tileFrom(CaptureGroups::activity(), QStringLiteral("anything"));
         tile->setAutoCaptureHeadline(QStringLiteral("ignored"));
         QCOMPARE(
             describe(CaptureRenderer(QStringLiteral("(.heading) [Text]"), tile.get()).render()),
@@ -116,8 +117,8 @@ private slots:
     // Every group's display text, without a tile and for a tile made from each example, against
     // tests/data/engine/capturerenderer.golden. QUORBEL_REGENERATE_GOLDEN=1 rewrites the file.
     void builtInGroupsGolden() {
-        QList<AutoCaptureGroup> groups = AutoCaptureGroup::builtIn();
-        groups << AutoCaptureGroup::activity() << AutoCaptureGroup::signpost();
+        QList<AutoCaptureGroup> groups = CaptureGroups::builtIn();
+        groups << CaptureGroups::activity() << CaptureGroups::signpost();
         QString actual;
         for (const auto &group : groups) {
             actual += group.id + u"\t-\t" +

@@ -2,7 +2,7 @@
 // the `log` stand-in, the system-log source, a window controller's tiles. Needs root (it may start
 // journald itself); without it the test says so and is skipped.
 #include "engine/appmodel.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/systemloginputprovider.h"
 #include "engine/windowfilewriter.h"
 
@@ -158,8 +158,8 @@ private slots:
         qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
         qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
         AlertQueue alerts;
-        PreferencesModel preferences(AutoCaptureGroup::builtIn(), &alerts);
-        for (const auto &group : AutoCaptureGroup::builtIn()) {
+        PreferencesModel preferences(CaptureGroups::builtIn(), &alerts);
+        for (const auto &group : CaptureGroups::builtIn()) {
             preferences.setAutoCaptureEnabled(group.id, true);
         }
         GeneralPreferences general = preferences.general();

@@ -1,5 +1,6 @@
 #include "engine/appmodel.h"
 #include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/prefilter.h"
 #include "engine/tilematcher.h"
 #include "engine/tilemodel.h"
@@ -270,14 +271,14 @@ private slots:
     void windowsAgreeOnValuesAndAutomaticTiles() {
         QFETCH(quint32, seed);
         AlertQueue alerts;
-        PreferencesModel preferences(AutoCaptureGroup::builtIn(), &alerts);
+        PreferencesModel preferences(CaptureGroups::builtIn(), &alerts);
         GeneralPreferences general = preferences.general();
         general.showDefaultTile = false;
         general.persistTilesPerApp = false;
         general.maximumColumns = 6;
         general.maximumRows = 6;
         preferences.setGeneral(general);
-        for (const auto &group : AutoCaptureGroup::builtIn()) {
+        for (const auto &group : CaptureGroups::builtIn()) {
             preferences.setAutoCaptureEnabled(group.id, true);
         }
 

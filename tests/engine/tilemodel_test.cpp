@@ -1,4 +1,5 @@
 #include "engine/tilemodel.h"
+#include "engine/capturegroups.h"
 #include "platform/mainqueue.h"
 #include "storage/localizable.h"
 
@@ -46,7 +47,7 @@ private slots:
         QCOMPARE(tile.tileType(), TileType::text);
         QCOMPARE(tile.tileSize(), TileSize::single);
         QCOMPARE(tile.headline(), Localizable::string(QStringLiteral("WaitingInput")));
-        QVERIFY(!tile.regexComplied());
+        QVERIFY(!tile.compiledRegex());
         QVERIFY(tile.showsMatchField());
         QCOMPARE(tile.externallySetKind(), HeadlineKind::updates);
         QVERIFY(TileModel().id() != tile.id());
@@ -358,7 +359,7 @@ private slots:
         TileModel tile;
         tile.setRegex(QStringLiteral("(unclosed"));
         QVERIFY(tile.regexInvalid());
-        QVERIFY(!tile.regexComplied());
+        QVERIFY(!tile.compiledRegex());
         QVERIFY(!tile.process(QStringLiteral("(unclosed")));
     }
 
@@ -375,7 +376,7 @@ private slots:
         QTest::newRow("invalid regex")
             << TileWrite([](TileModel &t) { t.setRegex(QStringLiteral("(")); }) << 1;
         QTest::newRow("autoCapture")
-            << TileWrite([](TileModel &t) { t.setAutoCapture(AutoCaptureGroup::signpost()); }) << 1;
+            << TileWrite([](TileModel &t) { t.setAutoCapture(CaptureGroups::signpost()); }) << 1;
         QTest::newRow("autoCaptureString")
             << TileWrite([](TileModel &t) { t.setAutoCaptureString(QStringLiteral("x")); }) << 1;
         QTest::newRow("backgroundColor")
@@ -460,7 +461,7 @@ private slots:
         int hooks = 0;
         source.setDidUpdate([&](TileModel *) { ++hooks; });
         source.setRegex(QStringLiteral(R"(Offset\s*\:\s+(.+))"));
-        source.setAutoCapture(AutoCaptureGroup::builtIn().at(0));
+        source.setAutoCapture(CaptureGroups::builtIn().at(0));
         source.setAutoCaptureString(QStringLiteral("Offset: 1"));
         source.setHistoryLength(12);
         source.setBackgroundColor(TileColor::red);
@@ -486,7 +487,7 @@ private slots:
         TileModel activity;
         activity.setTileType(TileType::activity);
         activity.setRegex(QStringLiteral("(.+)"));
-        activity.setAutoCapture(AutoCaptureGroup::activity());
+        activity.setAutoCapture(CaptureGroups::activity());
         TileModel next;
         next.copySettings(activity);
         QCOMPARE(next.tileType(), TileType::text);
@@ -508,7 +509,7 @@ private slots:
         tile.setTileType(TileType::chart);
         tile.setTileSize(TileSize::wide);
         tile.setRegex(QStringLiteral(R"(Offset\s*\:\s+(.+))"));
-        tile.setAutoCapture(AutoCaptureGroup::builtIn().at(0));
+        tile.setAutoCapture(CaptureGroups::builtIn().at(0));
         tile.setAutoCaptureString(QStringLiteral("Offset: 345.79"));
         tile.setBackgroundColor(TileColor::indigo);
         tile.setHistoryLength(9007199254740993); // beyond a double's exact range
@@ -561,21 +562,21 @@ private slots:
         QTest::newRow("group without text")
             << QByteArray(
                    R"j({"tileType":"text","tileSize":"single","regex":"(a)","autoCapture":)j" +
-                   QJsonDocument(AutoCaptureGroup::builtIn().at(0).encode())
+                   QJsonDocument(CaptureGroups::builtIn().at(0).encode())
                        .toJson(QJsonDocument::Compact) +
                    "}")
             << qint64(0) << false << QString();
         QTest::newRow("signpost group")
             << QByteArray(R"j({"tileType":"intervalTimer","tileSize":"single","regex":"x(.+)",
                 "autoCaptureString":"signpostEvent:load:begin-1","autoCapture":)j" +
-                          QJsonDocument(AutoCaptureGroup::signpost().encode())
+                          QJsonDocument(CaptureGroups::signpost().encode())
                               .toJson(QJsonDocument::Compact) +
                           "}")
             << qint64(0) << true << QStringLiteral("load");
         QTest::newRow("activity group has no heading")
             << QByteArray(R"j({"tileType":"activity","tileSize":"single","regex":"(.+)",
                 "autoCaptureString":"Text","autoCapture":)j" +
-                          QJsonDocument(AutoCaptureGroup::activity().encode())
+                          QJsonDocument(CaptureGroups::activity().encode())
                               .toJson(QJsonDocument::Compact) +
                           "}")
             << qint64(0) << true << QString();
@@ -604,7 +605,7 @@ private slots:
             parse("{\"tileType\":\"text\",\"tileSize\":\"single\",\"regex\":\"(unclosed\"}"));
         QVERIFY(decoded.ok());
         QVERIFY(decoded.value()->regexInvalid());
-        QVERIFY(!decoded.value()->regexComplied());
+        QVERIFY(!decoded.value()->compiledRegex());
         QVERIFY(!decoded.value()->process(QStringLiteral("(unclosed")));
     }
 
@@ -614,11 +615,11 @@ private slots:
         QTest::addColumn<QString>("firstKey");
 
         using K = DecodingError::Kind;
-        const QByteArray colonGroup = QJsonDocument(AutoCaptureGroup::builtIn().at(0).encode())
-                                          .toJson(QJsonDocument::Compact);
-        QJsonObject brokenGroup = AutoCaptureGroup::builtIn().at(0).encode();
+        const QByteArray colonGroup =
+            QJsonDocument(CaptureGroups::builtIn().at(0).encode()).toJson(QJsonDocument::Compact);
+        QJsonObject brokenGroup = CaptureGroups::builtIn().at(0).encode();
         brokenGroup.remove(QStringLiteral("examples"));
-        QJsonObject badPatternGroup = AutoCaptureGroup::builtIn().at(0).encode();
+        QJsonObject badPatternGroup = CaptureGroups::builtIn().at(0).encode();
         badPatternGroup.insert(QStringLiteral("regex"), QStringLiteral("(("));
 
         QTest::newRow("not an object") << QByteArray("[1]") << K::typeMismatch << QString();
@@ -693,7 +694,7 @@ private slots:
     void missingMatchHasItsDescription() {
         QJsonObject json = parse(R"j({"tileType":"text","tileSize":"single","regex":"",
                                      "autoCaptureString":"nothing"})j");
-        json.insert(QStringLiteral("autoCapture"), AutoCaptureGroup::builtIn().at(0).encode());
+        json.insert(QStringLiteral("autoCapture"), CaptureGroups::builtIn().at(0).encode());
         const auto decoded = TileModel::decode(json);
         QVERIFY(!decoded.ok());
         QCOMPARE(decoded.error().description,

@@ -1,4 +1,5 @@
 #include "engine/tilerow.h"
+#include "engine/capturegroups.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,7 +96,7 @@ private slots:
         a->setBackgroundColor(TileColor::green);
         const auto b = TileModel::create();
         b->setTileType(TileType::activity);
-        b->setAutoCapture(AutoCaptureGroup::activity());
+        b->setAutoCapture(CaptureGroups::activity());
         TileRow row(2, {a, b});
 
         const QJsonObject json = row.encode();

@@ -1,5 +1,5 @@
 #include "engine/appmodel.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/inputprovider.h"
 #include "engine/loginputconfiguration.h"
 #include "engine/tilerow.h"
@@ -91,7 +91,7 @@ private slots:
         qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
         qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
         m_preferences =
-            std::make_unique<PreferencesModel>(AutoCaptureGroup::builtIn(), &AlertQueue::shared());
+            std::make_unique<PreferencesModel>(CaptureGroups::builtIn(), &AlertQueue::shared());
         AppWindow::setSourceFactory([this](const LogInputConfiguration &configuration) {
             return std::make_unique<FakeSource>(configuration, &m_sources);
         });

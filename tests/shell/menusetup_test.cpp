@@ -1,4 +1,5 @@
 #include "platform/mainqueue.h"
+#include "engine/capturegroups.h"
 #include "shell/appmenus.h"
 #include "shell/appmessage.h"
 #include "shell/feedbackwindow.h"
@@ -64,7 +65,7 @@ private:
 };
 
 void MenuSetupTest::recentFollowsTheStore() {
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &m_queue);
+    PreferencesModel preferences(CaptureGroups::builtIn(), &m_queue);
     TileApp app(TileApp::Services{});
     AppMenus *menus = MenuSetup::attach(app, &preferences, nullptr);
     QMenuBar bar;
@@ -94,12 +95,12 @@ void MenuSetupTest::recentFollowsTheStore() {
     list->menu()->actions().last()->trigger();
     QVERIFY(preferences.recent().isEmpty());
     QVERIFY(!list->menuAction()->isVisible());
-    PreferencesModel reloaded(AutoCaptureGroup::builtIn(), &m_queue);
+    PreferencesModel reloaded(CaptureGroups::builtIn(), &m_queue);
     QVERIFY(reloaded.recent().isEmpty());
 }
 
 void MenuSetupTest::windowKinds() {
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &m_queue);
+    PreferencesModel preferences(CaptureGroups::builtIn(), &m_queue);
     TileApp app(TileApp::Services{});
     MenuSetup::attach(app, &preferences, nullptr);
 
@@ -122,7 +123,7 @@ void MenuSetupTest::windowKinds() {
 }
 
 void MenuSetupTest::helpOpensOneKnowledgeWindow() {
-    PreferencesModel preferences(AutoCaptureGroup::builtIn(), &m_queue);
+    PreferencesModel preferences(CaptureGroups::builtIn(), &m_queue);
     TileApp app(TileApp::Services{});
     AppMenus *menus = MenuSetup::attach(app, &preferences, nullptr);
     QMenuBar bar;

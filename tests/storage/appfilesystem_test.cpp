@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+Q_DECLARE_METATYPE(AppFileSystem::Folder)
+
 class AppFileSystemTest : public QObject {
     Q_OBJECT
 
@@ -50,29 +52,30 @@ private slots:
     }
 
     void urlCreatesTheFoldersOnce_data() {
-        QTest::addColumn<int>("flag"); // -1: none, 0: false, 1: true
+        QTest::addColumn<AppFileSystem::Folder>("folder");
         QTest::addColumn<QString>("expectedFolder");
-        QTest::newRow("persisted") << 1 << QStringLiteral("/persisted");
-        QTest::newRow("incoming") << 0 << QStringLiteral("/incoming");
-        QTest::newRow("none") << -1 << QString();
+        QTest::newRow("persisted")
+            << AppFileSystem::Folder::persisted << QStringLiteral("/persisted");
+        QTest::newRow("incoming") << AppFileSystem::Folder::incoming << QStringLiteral("/incoming");
+        QTest::newRow("none") << AppFileSystem::Folder::storage << QString();
     }
     void urlCreatesTheFoldersOnce() {
-        QFETCH(int, flag);
-        const std::optional<bool> folder = flag < 0 ? std::nullopt : std::optional<bool>(flag == 1);
+        QFETCH(AppFileSystem::Folder, folder);
         QFETCH(QString, expectedFolder);
         const AppFileSystem fs;
-        const auto url = fs.url(QStringLiteral("x.json"), folder);
-        QVERIFY(url);
-        QCOMPARE(*url, m_home->storage() + expectedFolder + QStringLiteral("/x.json"));
+        const auto path = fs.path(QStringLiteral("x.json"), folder);
+        QVERIFY(path);
+        QCOMPARE(*path, m_home->storage() + expectedFolder + QStringLiteral("/x.json"));
         QVERIFY(QFileInfo(m_home->storage() + expectedFolder).isDir());
-        QVERIFY(!QFileInfo::exists(*url));
-        QCOMPARE(fs.url(QStringLiteral("x.json"), folder), url);
+        QVERIFY(!QFileInfo::exists(*path));
+        QCOMPARE(fs.path(QStringLiteral("x.json"), folder), path);
     }
 
     void urlFailsWhenTheStorageFolderCannotBeMade() {
         writeFile(m_home->path() + QStringLiteral("/data/quorbel/tile-storage"), "file");
         QString error;
-        QVERIFY(!AppFileSystem().url(QStringLiteral("x"), true, &error));
+        QVERIFY(
+            !AppFileSystem().path(QStringLiteral("x"), AppFileSystem::Folder::persisted, &error));
         QVERIFY(!error.isEmpty());
     }
 
@@ -80,11 +83,11 @@ private slots:
         const AppFileSystem fs;
         const QString name = AppFileSystem::fileName(QStringLiteral("Mail"));
         QString error;
-        QVERIFY(!fs.remove(name, true, &error));
+        QVERIFY(!fs.remove(name, AppFileSystem::Folder::persisted, &error));
         QVERIFY(!error.isEmpty());
-        writeFile(*fs.url(name, true), "{}");
-        QVERIFY(fs.remove(name, true));
-        QVERIFY(!QFileInfo::exists(*fs.url(name, true)));
+        writeFile(*fs.path(name, AppFileSystem::Folder::persisted), "{}");
+        QVERIFY(fs.remove(name, AppFileSystem::Folder::persisted));
+        QVERIFY(!QFileInfo::exists(*fs.path(name, AppFileSystem::Folder::persisted)));
     }
 
 private:

@@ -22,10 +22,10 @@ namespace {
 // A value that can hold a number JSON cannot carry.
 struct Measure {
     double value = 1;
-    QJsonValue toJson() const { return QJsonObject{{QStringLiteral("value"), value}}; }
-    static std::optional<Measure> fromJson(const QJsonValue &json, QString *) {
+    QJsonValue encode() const { return QJsonObject{{QStringLiteral("value"), value}}; }
+    static DecodeResult<Measure> decode(const QJsonValue &json) {
         if (!json[QStringLiteral("value")].isDouble()) {
-            return std::nullopt;
+            return DecodingError::typeMismatch(QStringLiteral("value"), QStringLiteral("a number"));
         }
         return Measure{json[QStringLiteral("value")].toDouble()};
     }
@@ -55,7 +55,7 @@ private slots:
         // Cached: a file appearing later is not noticed.
         GeneralPreferences other;
         other.maximumRows = 9;
-        writeFile(url, sharedJSONEncoder().encode(other.toJson()).value());
+        writeFile(url, sharedJSONEncoder().encode(other.encode()).value());
         QCOMPARE(general.value().maximumRows, 3);
     }
 
@@ -63,7 +63,7 @@ private slots:
         GeneralPreferences stored;
         stored.maximumColumns = 7;
         writeFile(m_home->storage() + QStringLiteral("/defaults-general.json"),
-                  sharedJSONEncoder().encode(stored.toJson()).value());
+                  sharedJSONEncoder().encode(stored.encode()).value());
         DiskStored<GeneralPreferences> general(QStringLiteral("general"), GeneralPreferences());
         QCOMPARE(general.value().maximumColumns, 7);
         QFile::remove(general.url());
@@ -79,7 +79,7 @@ private slots:
         // Not cached: the file is read again at the next access.
         GeneralPreferences repaired;
         repaired.maximumRows = 6;
-        writeFile(path, sharedJSONEncoder().encode(repaired.toJson()).value());
+        writeFile(path, sharedJSONEncoder().encode(repaired.encode()).value());
         QCOMPARE(general.value().maximumRows, 6);
     }
 

@@ -92,10 +92,10 @@ private slots:
 
     void jsonRoundTrip() {
         const LaunchArguments arguments{"MyApp", {{Option::subsystem, "net.x"}}};
-        const QJsonObject json = arguments.toJson();
+        const QJsonObject json = arguments.encode().toObject();
         QCOMPARE(json.value("options").toObject().value("subsystem").toString(), "net.x");
-        QCOMPARE(LaunchArguments::fromJson(json), arguments);
-        QVERIFY(!LaunchArguments::fromJson(QJsonObject{{"processName", 3}}));
+        QCOMPARE(*LaunchArguments::decode(json), arguments);
+        QVERIFY(!LaunchArguments::decode(QJsonObject{{"processName", 3}}));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "storage/alertqueue.h"
+#include "engine/capturegroups.h"
 #include "storage/appfilesystem.h"
 #include "storage/jsonencoder.h"
 #include "storage/preferencesmodel.h"
@@ -67,8 +68,8 @@ private slots:
     void cleanup() { m_home.reset(); }
 
     void firstStartWritesTheFourFiles() {
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
-        QCOMPARE(fileJson(file(QStringLiteral("general"))), GeneralPreferences().toJson());
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
+        QCOMPARE(fileJson(file(QStringLiteral("general"))), GeneralPreferences().encode());
         QCOMPARE(fileJson(file(QStringLiteral("enabledAutoCaptures"))),
                  QJsonValue(
                      QJsonArray{QStringLiteral("colon-pair"), QStringLiteral("value-in-quotes")}));
@@ -76,7 +77,7 @@ private slots:
         QCOMPARE(fileJson(file(QStringLiteral("recent"))), QJsonValue(QJsonArray()));
         QCOMPARE(enabledIds(model),
                  (QStringList{QStringLiteral("colon-pair"), QStringLiteral("value-in-quotes")}));
-        QCOMPARE(model.autoCapture().size(), AutoCaptureGroup::builtIn().size());
+        QCOMPARE(model.autoCapture().size(), CaptureGroups::builtIn().size());
         QCOMPARE(model.general(), GeneralPreferences());
         QVERIFY(model.apps().isEmpty());
         QVERIFY(model.recent().isEmpty());
@@ -99,14 +100,14 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QStringList, enabled);
         writeFile(file(QStringLiteral("enabledAutoCaptures")), stored);
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         QCOMPARE(enabledIds(model), enabled);
         QCOMPARE(fileJson(file(QStringLiteral("enabledAutoCaptures"))),
                  QJsonValue(QJsonArray::fromStringList(enabled)));
     }
 
     void switchingAGroupRewritesTheEnabledIds() {
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         QSignalSpy changed(&model, &PreferencesModel::autoCaptureChanged);
         model.setAutoCaptureEnabled(QStringLiteral("labeled"), true);
         model.setAutoCaptureEnabled(QStringLiteral("colon-pair"), false);
@@ -129,14 +130,14 @@ private slots:
             << QJsonValue(
                    QJsonArray{QStringLiteral("colon-pair"), QStringLiteral("value-in-quotes")});
         QTest::newRow("general") << QStringLiteral("general") << QByteArray("[]")
-                                 << GeneralPreferences().toJson();
+                                 << GeneralPreferences().encode();
     }
     void unreadableFileAtStartIsMovedAsideThenDefaulted() {
         QFETCH(QString, key);
         QFETCH(QByteArray, damaged);
         QFETCH(QJsonValue, rewritten);
         writeFile(file(key), damaged);
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         QCOMPARE(fileJson(file(key)), rewritten);
         const QStringList copies =
             QDir(m_home->storage())
@@ -148,7 +149,7 @@ private slots:
 
     void unreadableRecentIsKeptUntilTheNextAdd() {
         writeFile(file(QStringLiteral("recent")), "{");
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         QVERIFY(model.recent().isEmpty());
         QCOMPARE(readFile(file(QStringLiteral("recent"))), QByteArray("{"));
         model.addRecent(QStringLiteral("Mail"));
@@ -168,7 +169,7 @@ private slots:
                                   {QStringLiteral("useAutoCaptureGroups"), false},
                                   {QStringLiteral("defaultTileColor"), QStringLiteral("blue")}});
         writeFile(file(QStringLiteral("apps")), encoded(stored));
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         QCOMPARE(model.apps().size(), 2);
         QCOMPARE(model.appsIndex().size(), 1);
         QCOMPARE(model.appSettings(QStringLiteral("Mail"))->defaultTileColor, TileColor::blue);
@@ -179,7 +180,7 @@ private slots:
     }
 
     void setAppsWritesAnnouncesOnceAndIndexesAtOnce() {
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         QSignalSpy channel(&DiskStoredChannel::shared(), &DiskStoredChannel::changed);
         QSignalSpy apps(&model, &PreferencesModel::appsChanged);
         QList<AppSettings> list = model.apps();
@@ -195,11 +196,12 @@ private slots:
     }
 
     void removeAppsDeletesWindowFiles() {
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         model.setApps(
             {AppSettings(QStringLiteral("Mail")), AppSettings(QStringLiteral("/var/log/x.log"))});
         const AppFileSystem files;
-        const QString mail = *files.url(AppFileSystem::fileName(QStringLiteral("Mail")), true);
+        const QString mail = *files.path(AppFileSystem::fileName(QStringLiteral("Mail")),
+                                         AppFileSystem::Folder::persisted);
         writeFile(mail, "{}"); // the log file's app never had a window file
         QSignalSpy channel(&DiskStoredChannel::shared(), &DiskStoredChannel::changed);
         model.removeApps(QSet<QString>{QStringLiteral("Unlisted")});
@@ -213,7 +215,7 @@ private slots:
     }
 
     void setGeneralWritesTheWholeRecordAndFlipsUpdatedOnce() {
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         QSignalSpy updated(&model, &PreferencesModel::updatedChanged);
         GeneralPreferences p = model.general();
         p.maximumRows = 7;
@@ -221,14 +223,14 @@ private slots:
         QCOMPARE(updated.size(), 1);
         QVERIFY(model.updated());
         QCOMPARE(model.general().maximumRows, 7);
-        QCOMPARE(fileJson(file(QStringLiteral("general"))), p.toJson());
-        PreferencesModel again(AutoCaptureGroup::builtIn(), &m_queue);
+        QCOMPARE(fileJson(file(QStringLiteral("general"))), p.encode());
+        PreferencesModel again(CaptureGroups::builtIn(), &m_queue);
         QCOMPARE(again.general().maximumRows, 7);
         QVERIFY(!again.updated());
     }
 
     void generalIsSafeToReadFromAnotherThread() {
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         std::atomic<bool> stop = false;
         std::atomic<int> torn = 0;
         std::thread reader([&] {
@@ -248,7 +250,7 @@ private slots:
     }
 
     void addRecentKinds() {
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         model.addRecent(QStringLiteral("/var/log/syslog"));
         QCOMPARE(model.recent().size(), 1);
         QCOMPARE(model.recent().first().kind, RecentItem::Kind::file);
@@ -267,7 +269,7 @@ private slots:
         third.insert(QStringLiteral("kind"), QStringLiteral("file"));
         stored.replace(2, third);
         writeFile(file(QStringLiteral("recent")), encoded(stored));
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         const QDateTime before = model.recent().at(2).lastOpened;
         QSignalSpy channel(&DiskStoredChannel::shared(), &DiskStoredChannel::changed);
         QSignalSpy recent(&model, &PreferencesModel::recentChanged);
@@ -296,7 +298,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, after);
         writeFile(file(QStringLiteral("recent")), encoded(recentJson(stored)));
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         QCOMPARE(model.recent().size(), stored);
         model.addRecent(name);
         const QList<RecentItem> items = model.recent();
@@ -310,7 +312,7 @@ private slots:
     }
 
     void requestSettingsWindowWritesThenAsks() {
-        PreferencesModel model(AutoCaptureGroup::builtIn(), &m_queue);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
         QStringList order;
         connect(&model, &PreferencesModel::preferencesSelectedTabChanged, this,
                 [&](int tab) { order << QStringLiteral("tab %1").arg(tab); });
@@ -334,7 +336,7 @@ private slots:
     }
 
     void mergeKeepsOrderAndEnabledGroups() {
-        QList<AutoCaptureGroup> groups = AutoCaptureGroup::builtIn();
+        QList<AutoCaptureGroup> groups = CaptureGroups::builtIn();
         groups[3].isEnabled = true;
         const auto merged =
             PreferencesModel::mergeEnabledAutoCaptures(groups, {QStringLiteral("variable")});

@@ -66,9 +66,9 @@ private slots:
     }
     void decoderRefusesWhatIsNotOneValue() {
         QFETCH(QByteArray, bytes);
-        QString error;
-        QVERIFY(!sharedJSONDecoder().decode(bytes, &error));
-        QVERIFY(!error.isEmpty());
+        const auto decoded = sharedJSONDecoder().decode(bytes);
+        QVERIFY(!decoded);
+        QVERIFY(!decoded.error().message().isEmpty());
     }
 
     void encoderRefusesNonFiniteNumbers_data() {
@@ -121,18 +121,18 @@ private slots:
         p.maximumRows = -2;
         p.enableSignpostData = false;
         p.ignoredAutoCaptureHeadlines = {QStringLiteral("b"), QStringLiteral("a")};
-        const QJsonObject object = p.toJson().toObject();
+        const QJsonObject object = p.encode().toObject();
         QCOMPARE(object.keys().size(), 10);
         QCOMPARE(object.value(QStringLiteral("maximumRows")), QJsonValue(-2));
         QCOMPARE(object.value(QStringLiteral("ignoredAutoCaptureHeadlines")),
                  QJsonValue(QJsonArray{QStringLiteral("a"), QStringLiteral("b")}));
-        const auto back = GeneralPreferences::fromJson(object);
+        const auto back = GeneralPreferences::decode(object);
         QVERIFY(back);
         QCOMPARE(*back, p);
     }
 
     void generalOptionalKeysDefaultToTrue() {
-        const auto p = GeneralPreferences::fromJson(sevenKeyObject());
+        const auto p = GeneralPreferences::decode(sevenKeyObject());
         QVERIFY(p);
         QVERIFY(p->focusReopenedWindow && p->enableSignpostData && p->displaySimulatorApps);
         QVERIFY(!p->showOnTop);
@@ -144,13 +144,13 @@ private slots:
         QJsonObject object = sevenKeyObject();
         object.insert(QStringLiteral("focusReopenedWindow"), QJsonValue::Null);
         object.insert(QStringLiteral("enableSignpostData"), false);
-        const auto q = GeneralPreferences::fromJson(object);
+        const auto q = GeneralPreferences::decode(object);
         QVERIFY(q);
         QVERIFY(q->focusReopenedWindow);
         QVERIFY(!q->enableSignpostData);
 
         object.remove(QStringLiteral("ignoredAutoCaptureHeadlines"));
-        QCOMPARE(GeneralPreferences::fromJson(object)->ignoredAutoCaptureHeadlines,
+        QCOMPARE(GeneralPreferences::decode(object)->ignoredAutoCaptureHeadlines,
                  GeneralPreferences().ignoredAutoCaptureHeadlines);
     }
 
@@ -181,14 +181,15 @@ private slots:
         } else {
             object.insert(key, value);
         }
-        QString error;
-        QVERIFY(!GeneralPreferences::fromJson(object, &error));
+        const auto decoded = GeneralPreferences::decode(object);
+        QVERIFY(!decoded);
+        const QString error = decoded.error().message();
         QVERIFY2(error.contains(key), qPrintable(error));
     }
 
     void generalFromOtherJsonFails() {
-        QVERIFY(!GeneralPreferences::fromJson(QJsonArray()));
-        QVERIFY(!GeneralPreferences::fromJson(QJsonValue(true)));
+        QVERIFY(!GeneralPreferences::decode(QJsonArray()));
+        QVERIFY(!GeneralPreferences::decode(QJsonValue(true)));
     }
 
     void newAppSettingsWritesNoNullOptionals() {
@@ -196,7 +197,7 @@ private slots:
         const AppSettings settings(QStringLiteral("Mail"));
         QVERIFY(settings.lastUsed);
         QVERIFY(*settings.lastUsed >= before);
-        const QJsonObject object = settings.toJson().toObject();
+        const QJsonObject object = settings.encode().toObject();
         QCOMPARE(object.keys(),
                  (QStringList{QStringLiteral("lastUsed"), QStringLiteral("processName"),
                               QStringLiteral("useAutoCaptureGroups")}));
@@ -206,7 +207,7 @@ private slots:
         AppSettings bare;
         bare.processName = QStringLiteral("/var/log/x.log");
         QCOMPARE(
-            bare.toJson().toObject().keys(),
+            bare.encode().toObject().keys(),
             (QStringList{QStringLiteral("processName"), QStringLiteral("useAutoCaptureGroups")}));
     }
 
@@ -214,9 +215,9 @@ private slots:
         AppSettings settings(QStringLiteral("Mail"));
         settings.useAutoCaptureGroups = false;
         settings.defaultTileColor = TileColor::indigo;
-        QCOMPARE(settings.toJson()[QStringLiteral("defaultTileColor")], QJsonValue("indigo"));
-        const auto back = AppSettings::fromJson(
-            parse(sharedJSONEncoder().encode(settings.toJson())->constData()));
+        QCOMPARE(settings.encode()[QStringLiteral("defaultTileColor")], QJsonValue("indigo"));
+        const auto back =
+            AppSettings::decode(parse(sharedJSONEncoder().encode(settings.encode())->constData()));
         QVERIFY(back);
         QCOMPARE(*back, settings);
     }
@@ -253,8 +254,8 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(bool, hasColor);
         QFETCH(bool, hasDate);
-        const auto settings = AppSettings::fromJson(parse(json.constData()));
-        QCOMPARE(settings.has_value(), ok);
+        const auto settings = AppSettings::decode(parse(json.constData()));
+        QCOMPARE(settings.ok(), ok);
         if (ok) {
             QCOMPARE(settings->defaultTileColor.has_value(), hasColor);
             QCOMPARE(settings->lastUsed.has_value(), hasDate);
@@ -265,10 +266,10 @@ private slots:
         const RecentItem item{QStringLiteral("/var/log/syslog"),
                               QDateTime::fromMSecsSinceEpoch(1766117700123, QTimeZone::utc()),
                               RecentItem::Kind::file};
-        const QJsonObject object = item.toJson().toObject();
+        const QJsonObject object = item.encode().toObject();
         QCOMPARE(object.keys().size(), 3);
         QCOMPARE(object.value(QStringLiteral("kind")), QJsonValue("file"));
-        QCOMPARE(*RecentItem::fromJson(object), item);
+        QCOMPARE(*RecentItem::decode(object), item);
         QCOMPARE(RecentItem::kindFor(QStringLiteral("/a")), RecentItem::Kind::file);
         QCOMPARE(RecentItem::kindFor(QStringLiteral("a/b")), RecentItem::Kind::processName);
         QCOMPARE(RecentItem::rawValue(RecentItem::Kind::processName),
@@ -297,12 +298,12 @@ private slots:
         QFETCH(QByteArray, second);
         const QByteArray list =
             R"([{"name":"a","lastOpened":0,"kind":"processName"},)" + second + "]";
-        QString error;
-        QVERIFY(!JsonCoding<QList<RecentItem>>::decode(parse(list.constData()), &error));
+        const auto decoded = JsonCoding<QList<RecentItem>>::decode(parse(list.constData()));
+        QVERIFY(!decoded);
+        const QString error = decoded.error().message();
         QVERIFY2(error.startsWith(QStringLiteral("Element 1")), qPrintable(error));
         const QByteArray good = R"([{"name":"a","lastOpened":0,"kind":"processName"}])";
-        QCOMPARE(JsonCoding<QList<RecentItem>>::decode(parse(good.constData()), nullptr)->size(),
-                 1);
+        QCOMPARE(JsonCoding<QList<RecentItem>>::decode(parse(good.constData()))->size(), 1);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "tiles/tilegridhost.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/tilerow.h"
 #include "platform/mainqueue.h"
 #include "storage/preferencesmodel.h"
@@ -33,14 +33,14 @@ class TileFrameGridTest : public QObject {
 
 private slots:
     void gridOfMixedTiles() {
-        PreferencesModel preferences(AutoCaptureGroup::builtIn(), nullptr);
+        PreferencesModel preferences(CaptureGroups::builtIn(), nullptr);
         AppModel app;
         app.setShouldUpdate(false);
         app.setProcessName(QStringLiteral("/var/log/example-service.log"));
         app.setPreferences(&preferences);
 
         auto activity = tile(TileType::activity);
-        activity->setAutoCapture(AutoCaptureGroup::activity());
+        activity->setAutoCapture(CaptureGroups::activity());
         auto text = tile(TileType::text, TileSize::single, TileColor::teal);
         text->setRegex(QStringLiteral("user: (\\w+)"));
         auto progress = tile(TileType::progressCircular, TileSize::single, TileColor::indigo);
@@ -49,12 +49,12 @@ private slots:
         auto chart = tile(TileType::chart, TileSize::single, TileColor::blue);
         chart->setRegex(QStringLiteral("latency=(\\d+)"));
 
-        const AutoCaptureGroup &colonPair = AutoCaptureGroup::builtIn().first();
+        const AutoCaptureGroup &colonPair = CaptureGroups::builtIn().first();
         const QByteArray line = QByteArrayLiteral("Offset: 12");
-        const auto match =
-            colonPair.compile().match(std::string_view(line.constData(), line.size()));
+        const auto match = CaptureGroups::compile(colonPair).match(
+            std::string_view(line.constData(), line.size()));
         QVERIFY(match);
-        const auto heading = colonPair.headingPattern(*match);
+        const auto heading = CaptureGroups::headingPattern(colonPair, *match);
         QVERIFY(heading);
         auto grouped = tile(TileType::text, TileSize::single, TileColor::purple);
         grouped->setAutoCapture(colonPair);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/tilemodel.h"
 
 #include <QAction>
@@ -14,16 +14,17 @@ namespace TilesTestSupport {
 /// A tile as the group `groupId` creates it from `line`.
 inline TileModelPtr autoCapturedTile(const QString &groupId, const QString &line) {
     const AutoCaptureGroup *group = nullptr;
-    for (const auto &candidate : AutoCaptureGroup::builtIn()) {
+    for (const auto &candidate : CaptureGroups::builtIn()) {
         if (candidate.id == groupId) {
             group = &candidate;
         }
     }
     Q_ASSERT(group);
     const QByteArray utf8 = line.toUtf8();
-    const auto match = group->compile().match(std::string_view(utf8.constData(), utf8.size()));
+    const auto match =
+        CaptureGroups::compile(*group).match(std::string_view(utf8.constData(), utf8.size()));
     Q_ASSERT(match);
-    const auto heading = group->headingPattern(*match);
+    const auto heading = CaptureGroups::headingPattern(*group, *match);
     TileModelPtr model = TileModel::create();
     model->setShouldUpdate(false);
     model->setAutoCapture(*group);

@@ -1,5 +1,5 @@
 #include "tiles/tilegridhost.h"
-#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
 #include "engine/tilerow.h"
 #include "platform/mainqueue.h"
 #include "storage/eventlog.h"
@@ -41,7 +41,7 @@ struct Window {
 
     explicit Window(const QList<QList<TileModelPtr>> &rows,
                     const QString &name = QStringLiteral("myapp")) {
-        preferences = std::make_unique<PreferencesModel>(AutoCaptureGroup::builtIn(), nullptr);
+        preferences = std::make_unique<PreferencesModel>(CaptureGroups::builtIn(), nullptr);
         app = std::make_unique<AppModel>();
         app->setShouldUpdate(false);
         app->setProcessName(name);
@@ -366,7 +366,7 @@ private slots:
 
     void activityHeaderShowsTheTitleStrip() {
         auto a = tile(TileType::activity);
-        a->setAutoCapture(AutoCaptureGroup::activity());
+        a->setAutoCapture(CaptureGroups::activity());
         Window window({{a}}, QStringLiteral("/var/log/app.log"));
         TileView *view = window.view(a);
         QVERIFY(!view->patternField());
@@ -496,7 +496,7 @@ private slots:
 
     void onlyActivityTilesLackThePatternField() {
         auto a = tile(TileType::activity);
-        a->setAutoCapture(AutoCaptureGroup::builtIn().first());
+        a->setAutoCapture(CaptureGroups::builtIn().first());
         auto b = tile(TileType::toggle);
         Window window({{a, b}});
         QVERIFY(!window.view(a)->patternField());

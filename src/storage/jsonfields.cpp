@@ -1,4 +1,6 @@
-#include "engine/jsonfields.h"
+#include "storage/jsonfields.h"
+
+#include "storage/jsondecoder.h"
 
 #include <cmath>
 
@@ -102,4 +104,54 @@ DecodeResult<std::optional<qint64>> JsonFields::optionalInteger(const QJsonObjec
         return DecodingError::typeMismatch(key, QStringLiteral("an integer"));
     }
     return std::optional<qint64>(*integer);
+}
+
+DecodeResult<QJsonObject> JsonFields::object(const QJsonValue &json) {
+    if (!json.isObject()) {
+        return DecodingError::typeMismatch(QString(), QStringLiteral("an object"));
+    }
+    return json.toObject();
+}
+
+DecodeResult<QDateTime> JsonFields::requiredDate(const QJsonObject &object, const QString &key) {
+    if (auto error = presence(object, key)) {
+        return *error;
+    }
+    auto date = JsonDecoder::date(object.value(key));
+    if (!date) {
+        return DecodingError::typeMismatch(key, QStringLiteral("a date as a number"));
+    }
+    return *date;
+}
+
+DecodeResult<std::optional<QDateTime>> JsonFields::optionalDate(const QJsonObject &object,
+                                                                const QString &key) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        return std::optional<QDateTime>();
+    }
+    auto date = JsonDecoder::date(value);
+    if (!date) {
+        return DecodingError::typeMismatch(key, QStringLiteral("a date as a number"));
+    }
+    return date;
+}
+
+DecodeResult<bool> JsonFields::optionalBool(const QJsonObject &object, const QString &key,
+                                            bool fallback) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        return fallback;
+    }
+    if (!value.isBool()) {
+        return DecodingError::typeMismatch(key, QStringLiteral("a Boolean"));
+    }
+    return value.toBool();
+}
+
+DecodingError JsonFields::invalidRawValue(const QString &key, const char *typeName,
+                                          const QString &raw) {
+    return DecodingError::dataCorrupted(
+        key, QStringLiteral("Cannot initialize %1 from invalid String value %2")
+                 .arg(QLatin1String(typeName), raw));
 }

@@ -3,12 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <utility>
 #include <variant>
 
 /// Why a stored record could not be read: what went wrong, where (the keys leading to it) and a
-/// description. A plain value; decoders return it instead of throwing.
+/// description. A plain value; every decoder returns it instead of throwing.
 struct DecodingError {
     enum class Kind {
         keyNotFound,   ///< a required key is missing
@@ -27,13 +26,18 @@ struct DecodingError {
     static DecodingError typeMismatch(const QString &key, const QString &expected);
     static DecodingError dataCorrupted(const QString &key, const QString &description);
 
+    /// The path key of the array element at `index` ("Index 3").
+    static QString indexKey(qsizetype index);
+
     /// The same error seen from one level further out (`key` prepended to the path).
     DecodingError nestedIn(const QString &key) const;
-    /// A readable one-line form: the path, then the description.
+    /// A readable one-line form: the path (array elements read "Element 3"), then the
+    /// description.
     QString message() const;
 };
 
-/// Either a decoded value or the error that stopped decoding.
+/// Either a decoded value or the error that stopped decoding. Reads like an optional; reading
+/// the value of an error (or the error of a value) is a programming fault.
 template <typename T>
 class DecodeResult final {
 public:
@@ -48,6 +52,11 @@ public:
     const T &value() const & { return std::get<0>(m_state); }
     T &value() & { return std::get<0>(m_state); }
     T &&value() && { return std::get<0>(std::move(m_state)); }
+    const T &operator*() const & { return value(); }
+    T &operator*() & { return value(); }
+    T &&operator*() && { return std::move(*this).value(); }
+    const T *operator->() const { return &value(); }
+    T *operator->() { return &value(); }
     const DecodingError &error() const { return std::get<1>(m_state); }
 
 private:

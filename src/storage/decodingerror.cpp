@@ -1,4 +1,4 @@
-#include "engine/decodingerror.h"
+#include "storage/decodingerror.h"
 
 namespace {
 
@@ -26,6 +26,10 @@ DecodingError DecodingError::dataCorrupted(const QString &key, const QString &de
     return {Kind::dataCorrupted, pathOf(key), description};
 }
 
+QString DecodingError::indexKey(qsizetype index) {
+    return QStringLiteral("Index %1").arg(index);
+}
+
 DecodingError DecodingError::nestedIn(const QString &key) const {
     DecodingError outer = *this;
     outer.codingPath.prepend(key);
@@ -36,5 +40,13 @@ QString DecodingError::message() const {
     if (codingPath.isEmpty()) {
         return description;
     }
-    return codingPath.join(u'.') + QStringLiteral(": ") + description;
+    static const QString indexPrefix = QStringLiteral("Index ");
+    QStringList path;
+    path.reserve(codingPath.size());
+    for (const QString &key : codingPath) {
+        path.append(key.startsWith(indexPrefix)
+                        ? QStringLiteral("Element %1").arg(key.mid(indexPrefix.size()))
+                        : key);
+    }
+    return path.join(u'.') + QStringLiteral(": ") + description;
 }
