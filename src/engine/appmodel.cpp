@@ -142,7 +142,7 @@ void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
     }
     // The controller owns the source, and a source runs no callback once it is gone, so the
     // callbacks may hold the controller directly; the output callback is the hot path.
-    m_inputProvider->setHandleOutput([this](const QString &text) { process(text); });
+    m_inputProvider->setHandleOutputUtf8([this](std::string_view text) { processUtf8(text); });
     m_inputProvider->setHandleError([](const QString &) {});
     m_inputProvider->setHandleTermination([this](qint32 status) { handleTermination(status); });
 }

@@ -219,6 +219,7 @@ struct LogProcess::State {
     // Shared, so that each delivery keeps the callback alive cheaply while it runs, even
     // when the callback replaces itself.
     std::shared_ptr<const InputProvider::OutputHandler> handleOutput;
+    std::shared_ptr<const InputProvider::Utf8OutputHandler> handleOutputUtf8;
     InputProvider::ErrorHandler handleError;
     InputProvider::TerminationHandler handleTermination;
     InputProvider::ConnectedHandler handleConnected;
@@ -249,13 +250,23 @@ void LogProcess::Session::read(LineDecoder decode) {
     // The texts of one read go to the GUI thread together: one work item (and at most one
     // wake-up) per read instead of per line keeps a fast child from flooding the queue. They
     // are still handed over one at a time, in order, with the callback looked up for each.
-    std::vector<QString> batch;
+    // The texts of a read sit end to end in one UTF-8 buffer: two allocations per read, not
+    // one per line, and no QString unless the receiver asks for one.
+    struct Batch {
+        std::string bytes;
+        std::vector<std::size_t> ends;
+        bool empty() const { return ends.empty(); }
+    };
+    Batch batch;
     const auto deliver = [&](std::string_view line) {
         if (!flags->wantsOutput || !flags->ownerAlive) {
             return;
         }
-        if (std::optional<QString> text = decode(line)) {
-            batch.push_back(std::move(*text));
+        const std::size_t start = batch.bytes.size();
+        if (decode(line, batch.bytes)) {
+            batch.ends.push_back(batch.bytes.size());
+        } else {
+            batch.bytes.resize(start);
         }
     };
     // `bytes`: what the read took from the pipe; it counts as in flight until the item ran. A
@@ -267,16 +278,25 @@ void LogProcess::Session::read(LineDecoder decode) {
         posted(bytes);
         post([weak = owner, self = shared_from_this(), bytes, texts = std::move(batch)] {
             const auto state = weak.lock();
-            for (const QString &text : texts) {
-                if (!state || !state->flags->ownerAlive || !state->handleOutput) {
+            std::size_t start = 0;
+            for (const std::size_t end : texts.ends) {
+                if (!state || !state->flags->ownerAlive) {
                     break;
                 }
-                const auto handler = state->handleOutput;
-                (*handler)(text);
+                const std::string_view text(texts.bytes.data() + start, end - start);
+                start = end;
+                // Looked up for each text: a callback may replace itself or the other one.
+                if (const auto utf8 = state->handleOutputUtf8) {
+                    (*utf8)(text);
+                } else if (const auto handler = state->handleOutput) {
+                    (*handler)(QString::fromUtf8(text.data(), qsizetype(text.size())));
+                } else {
+                    break;
+                }
             }
             self->released(bytes);
         });
-        batch.clear();
+        batch = Batch();
     };
     const auto readOut = [&]() -> bool {
         for (;;) {
@@ -399,8 +419,9 @@ namespace {
 
 void readerThread(std::shared_ptr<LogProcess::Session> session, LogProcess::LineDecoder decode) {
     if (!decode) {
-        decode = [](std::string_view line) {
-            return LogProcess::decodeText(line);
+        decode = [](std::string_view line, std::string &text) {
+            LogProcess::appendText(line, text);
+            return true;
         };
     }
     session->read(std::move(decode));
@@ -563,8 +584,17 @@ const InputProvider::OutputHandler &LogProcess::handleOutput() const {
 
 void LogProcess::setHandleOutput(InputProvider::OutputHandler handler) {
     m_state->flags->wantsOutput = bool(handler);
+    m_state->handleOutputUtf8.reset();
     m_state->handleOutput =
         handler ? std::make_shared<const InputProvider::OutputHandler>(std::move(handler))
+                : nullptr;
+}
+
+void LogProcess::setHandleOutputUtf8(InputProvider::Utf8OutputHandler handler) {
+    m_state->flags->wantsOutput = bool(handler);
+    m_state->handleOutput.reset();
+    m_state->handleOutputUtf8 =
+        handler ? std::make_shared<const InputProvider::Utf8OutputHandler>(std::move(handler))
                 : nullptr;
 }
 
@@ -598,6 +628,16 @@ QString LogProcess::decodeText(std::string_view bytes) {
     }
     return QLatin1Char('<') + ByteCountFormatter::memoryString(qint64(bytes.size())) +
            QStringLiteral(" of non-utf8 data>");
+}
+
+void LogProcess::appendText(std::string_view bytes, std::string &text) {
+    if (simdjson::validate_utf8(bytes.data(), bytes.size())) {
+        text.append(bytes);
+        return;
+    }
+    text += '<';
+    text += ByteCountFormatter::memoryString(qint64(bytes.size())).toStdString();
+    text += " of non-utf8 data>";
 }
 
 QString LogProcess::errorText(std::string_view bytes) {

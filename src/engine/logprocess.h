@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 /// The child process behind a log source, shared by every source: starts the program with a
@@ -20,8 +21,8 @@
 class LogProcess final {
 public:
     /// Turns one line (with LineSplitter::kPadding readable bytes after it) into the text to
-    /// deliver, or nothing to drop it. Runs on the reader thread.
-    using LineDecoder = std::function<std::optional<QString>(std::string_view line)>;
+    /// deliver, appended to `text` in UTF-8; false drops the line. Runs on the reader thread.
+    using LineDecoder = std::function<bool(std::string_view line, std::string &text)>;
     /// Makes the decoder for one run of the child; called on the GUI thread by run().
     using DecoderFactory = std::function<LineDecoder()>;
 
@@ -60,6 +61,8 @@ public:
 
     const InputProvider::OutputHandler &handleOutput() const;
     void setHandleOutput(InputProvider::OutputHandler handler);
+    /// Replaces handleOutput: the texts as UTF-8, straight from the reader's buffer.
+    void setHandleOutputUtf8(InputProvider::Utf8OutputHandler handler);
     const InputProvider::ErrorHandler &handleError() const;
     void setHandleError(InputProvider::ErrorHandler handler);
     const InputProvider::TerminationHandler &handleTermination() const;
@@ -72,6 +75,8 @@ public:
     static QString errorText(std::string_view bytes);
     /// Bytes that are valid UTF-8 as text; others as "<" + byte count + " of non-utf8 data>".
     static QString decodeText(std::string_view bytes);
+    /// The same, appended to `text` in UTF-8.
+    static void appendText(std::string_view bytes, std::string &text);
 
     struct State;
     struct Session;

@@ -20,8 +20,9 @@ public:
     explicit FakeSource(QStringList arguments, QString program = fakeChild())
         : m_arguments(std::move(arguments))
         , m_process([]() -> LogProcess::LineDecoder {
-            return [](std::string_view line) -> std::optional<QString> {
-                return LogProcess::decodeText(line);
+            return [](std::string_view line, std::string &text) {
+                LogProcess::appendText(line, text);
+                return true;
             };
         }) {
         m_process.setProgram(program);
