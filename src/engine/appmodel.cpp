@@ -143,6 +143,9 @@ void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
     // The controller owns the source, and a source runs no callback once it is gone, so the
     // callbacks may hold the controller directly; the output callback is the hot path.
     m_inputProvider->setHandleOutputUtf8([this](std::string_view text) { processUtf8(text); });
+    // Once every text of a read reached every tile, their values may be written at once
+    // instead of one turn of the event loop later.
+    m_inputProvider->setHandleDelivered([this] { writePendingValues(); });
     m_inputProvider->setHandleError([](const QString &) {});
     m_inputProvider->setHandleTermination([this](qint32 status) { handleTermination(status); });
 }
@@ -272,19 +275,32 @@ void AppModel::queueCaptures(const TileModelPtr &tile, std::string_view text) {
     });
 }
 
+void AppModel::PendingValues::write() {
+    if (taken) {
+        return;
+    }
+    taken = true;
+    // A value write may feed another text, whose values go to a new batch.
+    const auto written = std::move(values);
+    for (const auto &[weak, text] : written) {
+        if (const auto tile = weak.lock()) {
+            tile->setValue(text);
+        }
+    }
+}
+
+void AppModel::writePendingValues() {
+    if (m_pendingValues && !m_processing) {
+        std::exchange(m_pendingValues, nullptr)->write();
+    }
+}
+
 void AppModel::queueValue(const TileModelPtr &tile, std::string_view value) {
     // The values of every text processed until the batch runs travel in one work item, which
     // runs after the texts: each text reaches every tile before a value it produced is written.
     if (!m_pendingValues || m_pendingValues->taken) {
         m_pendingValues = std::make_shared<PendingValues>();
-        MainQueue::post([batch = m_pendingValues] {
-            batch->taken = true;
-            for (const auto &[weak, text] : batch->values) {
-                if (const auto tile = weak.lock()) {
-                    tile->setValue(text);
-                }
-            }
-        });
+        MainQueue::post([batch = m_pendingValues] { batch->write(); });
     }
     m_pendingValues->values.emplace_back(tile,
                                          QString::fromUtf8(value.data(), qsizetype(value.size())));

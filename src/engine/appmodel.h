@@ -169,6 +169,7 @@ private:
     void processUtf8(std::string_view subject, const QString *original);
     void queueCaptures(const TileModelPtr &tile, std::string_view text);
     void queueValue(const TileModelPtr &tile, std::string_view value);
+    void writePendingValues();
     void recordAppUse();
     void alert(const QString &title, const QString &message);
     bool gridIsFull(qint64 maximumColumns, qint64 maximumRows) const;
@@ -193,6 +194,7 @@ private:
     struct PendingValues {
         std::vector<std::pair<std::weak_ptr<TileModel>, QString>> values;
         bool taken = false;
+        void write();
     };
     std::shared_ptr<PendingValues> m_pendingValues;
     QTimer m_restartTimer;

@@ -22,6 +22,9 @@ public:
     using TerminationHandler = std::function<void(qint32 status)>;
     /// Called once, a second after run(), when the same child is still running.
     using ConnectedHandler = std::function<void()>;
+    /// Called after the texts of one read were handed over, for a receiver that finishes its
+    /// work per read rather than per text.
+    using DeliveredHandler = std::function<void()>;
 
     InputProvider() = default;
     InputProvider(const InputProvider &) = delete;
@@ -56,4 +59,6 @@ public:
     virtual void setHandleTermination(TerminationHandler handler) = 0;
     virtual const ConnectedHandler &handleConnected() const = 0;
     virtual void setHandleConnected(ConnectedHandler handler) = 0;
+    /// A source that delivers texts one at a time may never call it.
+    virtual void setHandleDelivered(DeliveredHandler) {}
 };

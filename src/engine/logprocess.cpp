@@ -220,6 +220,7 @@ struct LogProcess::State {
     // when the callback replaces itself.
     std::shared_ptr<const InputProvider::OutputHandler> handleOutput;
     std::shared_ptr<const InputProvider::Utf8OutputHandler> handleOutputUtf8;
+    InputProvider::DeliveredHandler handleDelivered;
     InputProvider::ErrorHandler handleError;
     InputProvider::TerminationHandler handleTermination;
     InputProvider::ConnectedHandler handleConnected;
@@ -295,6 +296,10 @@ void LogProcess::Session::read(LineDecoder decode) {
                 }
             }
             self->released(bytes);
+            if (state && state->flags->ownerAlive && state->handleDelivered) {
+                const auto delivered = state->handleDelivered;
+                delivered();
+            }
         });
         batch = Batch();
     };
@@ -596,6 +601,10 @@ void LogProcess::setHandleOutputUtf8(InputProvider::Utf8OutputHandler handler) {
     m_state->handleOutputUtf8 =
         handler ? std::make_shared<const InputProvider::Utf8OutputHandler>(std::move(handler))
                 : nullptr;
+}
+
+void LogProcess::setHandleDelivered(InputProvider::DeliveredHandler handler) {
+    m_state->handleDelivered = std::move(handler);
 }
 
 const InputProvider::ErrorHandler &LogProcess::handleError() const {

@@ -63,6 +63,7 @@ public:
     void setHandleOutput(InputProvider::OutputHandler handler);
     /// Replaces handleOutput: the texts as UTF-8, straight from the reader's buffer.
     void setHandleOutputUtf8(InputProvider::Utf8OutputHandler handler);
+    void setHandleDelivered(InputProvider::DeliveredHandler handler);
     const InputProvider::ErrorHandler &handleError() const;
     void setHandleError(InputProvider::ErrorHandler handler);
     const InputProvider::TerminationHandler &handleTermination() const;
