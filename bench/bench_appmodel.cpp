@@ -6,7 +6,7 @@
 // (JIT) alone, every pattern on every line, and the Hyperscan prefilter with PCRE2 for the
 // patterns it lets through; both make the QString of each captured value, as the engine must.
 // Usage: bench_appmodel [lines (default 1000000)] [eight|direct|auto|scaling (one set-up alone,
-// for profiling)] [runs of the scaling table (default 5)]
+// for profiling)] [runs of the scaling table (default 5)] [its tile counts (default 1,8,32,128)]
 
 #include "engine/appmodel.h"
 #include "engine/autocapturegroup.h"
@@ -368,13 +368,14 @@ Spread spreadOf(std::vector<double> values) {
     return {values.front(), values[values.size() / 2], values.back()};
 }
 
-void scalingTable(PreferencesModel &preferences, int lineCount, int runs) {
+void scalingTable(PreferencesModel &preferences, int lineCount, int runs,
+                  const QList<int> &tileCounts) {
     std::printf("\nscaling: %d lines per run, %d runs; median lines per second (M), and the "
                 "engine's ratio to the better limit as min/median/max\n",
                 lineCount, runs);
     std::printf("%6s %-7s %9s %9s %9s  %-20s %s\n", "tiles", "hits", "engine", "pcre2", "hs+pcre2",
                 "engine/best", "notes");
-    for (const int tiles : {1, 8, 32, 128}) {
+    for (const int tiles : tileCounts) {
         const QStringList patterns = scalingPatterns(tiles);
         std::vector<Regex> regexes;
         for (const QString &pattern : patterns) {
@@ -474,7 +475,14 @@ int main(int argc, char **argv) {
     }
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     if (only.isEmpty() || only == "scaling") {
-        scalingTable(preferences, std::min(lines, 200000), runs);
+        QList<int> tileCounts{1, 8, 32, 128};
+        if (argc > 4) {
+            tileCounts.clear();
+            for (const QByteArray &count : QByteArray(argv[4]).split(',')) {
+                tileCounts.append(std::max(1, count.toInt()));
+            }
+        }
+        scalingTable(preferences, std::min(lines, 200000), runs, tileCounts);
     }
     if (!only.isEmpty() && only != "auto") {
         return 0;

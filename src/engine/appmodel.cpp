@@ -81,6 +81,7 @@ void AppModel::setUpdate(bool update) {
 
 void AppModel::setProcessName(const QString &name) {
     m_processName = name;
+    m_groupsAllowed.reset();
     emit processNameChanged(m_processName);
     schedulePersist();
 }
@@ -126,6 +127,23 @@ QList<TileModelPtr> AppModel::allTiles() const {
 
 void AppModel::setPreferences(PreferencesModel *preferences) {
     m_preferences = preferences;
+    m_groupsAllowed.reset();
+    disconnect(m_appsSubscription);
+    if (m_preferences) {
+        m_appsSubscription = connect(m_preferences, &PreferencesModel::appsChanged, this,
+                                     [this] { m_groupsAllowed.reset(); });
+    }
+}
+
+bool AppModel::groupsAllowed() {
+    // Asked for every text no tile matched: the app's setting is looked up once per change
+    // of the apps, not once per line.
+    if (!m_groupsAllowed) {
+        const auto &index = m_preferences->appsIndex();
+        const auto it = index.constFind(m_processName);
+        m_groupsAllowed = it == index.cend() || it->useAutoCaptureGroups;
+    }
+    return *m_groupsAllowed;
 }
 
 void AppModel::setAlertQueue(AlertQueue *queue) {
@@ -194,9 +212,7 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
     if (matched || !m_preferences || m_processName.isNull()) {
         return;
     }
-    const auto &index = m_preferences->appsIndex();
-    if (const auto it = index.constFind(m_processName);
-        it != index.cend() && !it->useAutoCaptureGroups) {
+    if (!groupsAllowed()) {
         return;
     }
     const GeneralPreferences general = m_preferences->generalStorage();
@@ -282,10 +298,8 @@ void AppModel::PendingValues::write() {
     taken = true;
     // A value write may feed another text, whose values go to a new batch.
     const auto written = std::move(values);
-    for (const auto &[weak, text] : written) {
-        if (const auto tile = weak.lock()) {
-            tile->setValue(text);
-        }
+    for (const auto &[tile, text] : written) {
+        tile->setValue(text);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -170,6 +171,7 @@ private:
     void queueCaptures(const TileModelPtr &tile, std::string_view text);
     void queueValue(const TileModelPtr &tile, std::string_view value);
     void writePendingValues();
+    bool groupsAllowed();
     void recordAppUse();
     void alert(const QString &title, const QString &message);
     bool gridIsFull(qint64 maximumColumns, qint64 maximumRows) const;
@@ -192,11 +194,13 @@ private:
     std::vector<TileMatcher::Capture> m_captures;
     // Values captured but not yet written, shared with the work item that writes them.
     struct PendingValues {
-        std::vector<std::pair<std::weak_ptr<TileModel>, QString>> values;
+        std::vector<std::pair<TileModelPtr, QString>> values;
         bool taken = false;
         void write();
     };
     std::shared_ptr<PendingValues> m_pendingValues;
+    std::optional<bool> m_groupsAllowed;
+    QMetaObject::Connection m_appsSubscription;
     QTimer m_restartTimer;
     // The tiles the last removal took out, kept alive until the next one: a view may still be
     // handling the click that removed its tile.
