@@ -64,7 +64,8 @@ test)
     install_missing
     configure_and_build "$dir"
     if [ "$sanitize" -eq 1 ]; then
-        export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+        export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     fi
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "${JOBS:-$(nproc)}" "$@"

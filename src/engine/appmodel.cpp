@@ -27,6 +27,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QPointer<AppModel> &currentModel() {
@@ -50,8 +53,12 @@ AppModel::AppModel(QObject *parent)
 AppModel::AppModel(Intervals intervals, QObject *parent)
     : QObject(parent)
     , m_intervals(intervals)
-    , m_updateThrottle(intervals.save) {
+    , m_updateThrottle(intervals.save)
+    , m_restartTimer(this) {
     currentModel() = this;
+    m_restartTimer.setObjectName(QStringLiteral("restartTimer"));
+    // A coarse timer may fire up to 5 % early or late; the restart comes when it says.
+    m_restartTimer.setTimerType(Qt::PreciseTimer);
     m_restartTimer.setSingleShot(true);
     m_restartTimer.setInterval(m_intervals.restart);
     connect(&m_restartTimer, &QTimer::timeout, this, &AppModel::restart);
@@ -447,14 +454,16 @@ void AppModel::restore() {
         readingError();
         return;
     }
-    QList<TileRow *> rows;
+    // Owned here until the whole grid has been read: a bad row later on, or another name,
+    // drops the rows decoded before it.
+    std::vector<std::unique_ptr<TileRow>> decoded;
     for (const QJsonValue &stored : storedRows.toArray()) {
         auto row = TileRow::decode(stored);
         if (!row) {
             readingError();
             return;
         }
-        rows.append(std::move(row).value().release());
+        decoded.push_back(std::move(row).value());
     }
     if (storedName.toString() != name) {
         // Another name's layout under this name's file: it can never be this window's.
@@ -462,6 +471,11 @@ void AppModel::restore() {
         alert(QStringLiteral("The restoration data for '%1' is corrupted.").arg(name),
               QStringLiteral("The corrupted file was deleted."));
         return;
+    }
+    QList<TileRow *> rows;
+    rows.reserve(qsizetype(decoded.size()));
+    for (std::unique_ptr<TileRow> &row : decoded) {
+        rows.append(row.release());
     }
     setTiles(std::move(rows));
     if (m_tiles.isEmpty()) {

@@ -201,6 +201,7 @@ private:
     std::shared_ptr<PendingValues> m_pendingValues;
     std::optional<bool> m_groupsAllowed;
     QMetaObject::Connection m_appsSubscription;
+    // A child of the controller (found as "restartTimer"), destroyed before it as a member.
     QTimer m_restartTimer;
     // The tiles the last removal took out, kept alive until the next one: a view may still be
     // handling the click that removed its tile.

@@ -280,8 +280,12 @@ void LogProcess::Session::read(LineDecoder decode) {
         post([weak = owner, self = shared_from_this(), bytes, texts = std::move(batch)] {
             const auto state = weak.lock();
             std::size_t start = 0;
+            bool heard = false;
             for (const std::size_t end : texts.ends) {
-                if (!state || !state->flags->ownerAlive) {
+                // Only the current run is heard, and only until it is stopped: a child that
+                // ignores the signals of stop() goes on writing until it is gone.
+                if (!state || !state->flags->ownerAlive || state->current != self ||
+                    self->stopRequested) {
                     break;
                 }
                 const std::string_view text(texts.bytes.data() + start, end - start);
@@ -294,9 +298,10 @@ void LogProcess::Session::read(LineDecoder decode) {
                 } else {
                     break;
                 }
+                heard = true;
             }
             self->released(bytes);
-            if (state && state->flags->ownerAlive && state->handleDelivered) {
+            if (heard && state->flags->ownerAlive && state->handleDelivered) {
                 const auto delivered = state->handleDelivered;
                 delivered();
             }

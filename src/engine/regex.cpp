@@ -189,23 +189,22 @@ std::optional<QString> Regex::firstCapture(std::string_view subject, int group) 
 QString Regex::escape(QStringView text) {
     QString out;
     out.reserve(text.size() * 2);
+    // Only what is special outside a character class: the pattern is stored and shown, so a
+    // blank or "-" stays as the user wrote it. Line breaks and tabs become their escapes so
+    // the stored text stays on one line.
     for (QChar c : text) {
-        if (QStringView(u"\\^$.|?*+()[]{}-/#").contains(c) || c.isSpace()) {
-            if (c == u'\n') {
-                out += u"\\n";
-                continue;
+        if (c == u'\n') {
+            out += u"\\n";
+        } else if (c == u'\r') {
+            out += u"\\r";
+        } else if (c == u'\t') {
+            out += u"\\t";
+        } else {
+            if (QStringView(u"\\^$.|?*+()[]{}").contains(c)) {
+                out += u'\\';
             }
-            if (c == u'\r') {
-                out += u"\\r";
-                continue;
-            }
-            if (c == u'\t') {
-                out += u"\\t";
-                continue;
-            }
-            out += u'\\';
+            out += c;
         }
-        out += c;
     }
     return out;
 }

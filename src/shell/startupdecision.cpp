@@ -31,11 +31,12 @@ StartupDecision::LaunchWindow StartupDecision::launchWindow(const QStringList &l
                                                             bool tileWindowOpening) {
     if (!launchArguments.isEmpty()) {
         const QString &first = launchArguments.constFirst();
-        // A URL given on the command line (the desktop's scheme handler) was routed already.
-        if (UrlRouter::isOwnUrl(first)) {
-            return {};
+        // A URL given on the command line (the desktop's scheme handler) was routed already;
+        // when it asked for no tile window (ignored, undecodable, another window), the launch
+        // still shows the welcome window, as one without arguments does.
+        if (!UrlRouter::isOwnUrl(first)) {
+            return {LaunchWindow::Kind::tileWindowUrl, UrlRouter::tileWindowUrl(first)};
         }
-        return {LaunchWindow::Kind::tileWindowUrl, UrlRouter::tileWindowUrl(first)};
     }
     if (tileWindowOpening) {
         return {};

@@ -24,7 +24,8 @@ public:
         Kind kind = Kind::nothing;
         QString url; ///< for tileWindowUrl
     };
-    /// A name on the command line opens its tile window through its URL; without one the
-    /// welcome window opens unless a tile window is on its way.
+    /// A name on the command line opens its tile window through its URL; without one, or
+    /// with one of our URLs (routed already), the welcome window opens unless a tile window
+    /// is on its way.
     static LaunchWindow launchWindow(const QStringList &launchArguments, bool tileWindowOpening);
 };

@@ -117,9 +117,12 @@ TileApp *TileApp::shared() {
 }
 
 void TileApp::setWindowFactory(const QString &id, Factory factory) {
+    // The first kind of that id takes it, as kind() finds the first: moving it on to a later
+    // one would leave that one an empty factory.
     for (WindowKind &entry : m_kinds) {
         if (entry.id == id) {
             entry.factory = std::move(factory);
+            return;
         }
     }
 }
@@ -259,8 +262,10 @@ bool TileApp::eventFilter(QObject *watched, QEvent *event) {
         return QObject::eventFilter(watched, event);
     }
     auto *window = qobject_cast<QWidget *>(watched);
-    // A change of window flags hides and shows the window again; it stays on screen.
-    if (!window || !window->isWindow() || m_restyling) {
+    // A change of window flags hides and shows the window again; it stays on screen. A
+    // spontaneous hide or show comes from the window system (minimising, restoring, another
+    // desktop): the window is still open.
+    if (!window || !window->isWindow() || m_restyling || event->spontaneous()) {
         return QObject::eventFilter(watched, event);
     }
     const QString id = window->property(kindProperty).toString();

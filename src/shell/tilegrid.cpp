@@ -83,8 +83,10 @@ void TileGrid::scheduleRebuild() {
 }
 
 void TileGrid::rebuild() {
-    // Views of tiles that stay in the same row are kept, so their drawn history survives a
-    // change elsewhere in the grid.
+    // A tile keeps its view for as long as it stays in the grid, whichever row it moves to:
+    // the view holds what the tile has drawn (a chart's bars, a timer's repetitions), which
+    // the model does not keep. Rows are not matched by position, since a removed row moves
+    // every row below it up.
     QHash<const TileModel *, Cell> previous;
     previous.swap(m_cells);
     int y = 0;
@@ -100,11 +102,10 @@ void TileGrid::rebuild() {
                 (tile->tileSize() == TileSize::wide ? 2 : 1) * TileGridSize::unitWidth;
             Cell cell;
             const auto kept = previous.find(tile.get());
-            if (kept != previous.end() && kept->row == rowIndex && kept->view) {
+            if (kept != previous.end() && kept->view) {
                 cell = *kept;
                 previous.erase(kept);
             } else {
-                cell.row = rowIndex;
                 cell.view = m_factory ? m_factory(tile, rowIndex, this) : nullptr;
                 if (!cell.view) {
                     cell.view = new QWidget(this);

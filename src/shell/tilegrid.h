@@ -20,7 +20,8 @@ class TileGrid final : public QWidget {
     Q_DISABLE_COPY_MOVE(TileGrid)
 
 public:
-    /// Makes the view of one tile; `row` is the index of the row in the grid.
+    /// Makes the view of one tile; `row` is the index of the row it first shows in. The view
+    /// is kept until its tile leaves the grid, also when the tile moves to another row.
     using CellFactory =
         std::function<QWidget *(const TileModelPtr &tile, int row, QWidget *parent)>;
 
@@ -44,7 +45,6 @@ private:
     CellFactory m_factory;
     QList<QPointer<TileRow>> m_rows;
     struct Cell {
-        int row = 0;
         QPointer<QWidget> view;
         QPointer<QWidget> border;
     };

@@ -76,12 +76,14 @@ void GraphView::appear() {
 
 void GraphView::showEvent(QShowEvent *event) {
     TileContentView::showEvent(event);
-    if (event->spontaneous()) {
+    // Once per view: restyling the window (a change of its flags) hides and shows every
+    // child again, and that must not empty a chart that has been drawing all along.
+    if (event->spontaneous() || m_appeared) {
         return;
     }
+    m_appeared = true;
     appear();
-    if (!m_appeared && model()) {
-        m_appeared = true;
+    if (model()) {
         receiveValue(model()->value());
     }
 }

@@ -28,7 +28,7 @@ public:
     void setHovering(bool hovering);
     GradientSlider *slider() const { return m_slider; }
 
-    /// Sizes the chart from the tile's history length; runs each time the view is shown.
+    /// Sizes the chart from the tile's history length; runs when the view is first shown.
     void appear();
     void receiveValue(const QString &text);
     void receiveReset();

@@ -132,7 +132,10 @@ QSize ToggleView::sizeHint() const {
 
 void ToggleView::showEvent(QShowEvent *event) {
     TileContentView::showEvent(event);
-    if (!event->spontaneous()) {
+    // Once per view: a restyled window shows its children again, and each rewrite would
+    // save the tile for nothing.
+    if (!event->spontaneous() && !m_appeared) {
+        m_appeared = true;
         appear();
     }
 }

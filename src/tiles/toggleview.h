@@ -9,7 +9,7 @@
 class LatestValueLimiter;
 
 /// The content of a toggle tile: a title and a switch that is on while the latest value is
-/// exactly "true" or "YES". On showing, it rewrites the value placeholder of the tile's
+/// exactly "true" or "YES". When first shown, it rewrites the value placeholder of the tile's
 /// auto-capture group to "[Boolean]". Owned by the tile frame; GUI thread.
 class ToggleView final : public TileContentView {
     Q_OBJECT
@@ -46,6 +46,7 @@ private:
     void moveKnob(bool animated);
 
     bool m_value = false;
+    bool m_appeared = false;
     qreal m_knobShift = -8;
     std::optional<QString> m_lastSeen;
     LatestValueLimiter *m_limiter;

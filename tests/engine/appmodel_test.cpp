@@ -635,6 +635,10 @@ private slots:
         const QByteArray badKind = layoutJson(
             processName,
             {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("gauge", "a")}}}});
+        const QByteArray goodThenBad = layoutJson(
+            processName,
+            {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("chart", "a")}}},
+             QJsonObject{{"index", 1}, {"tiles", QJsonArray{storedTile("gauge", "b")}}}});
         const QByteArray empty = layoutJson(processName, {});
         const QStringList activity{QStringLiteral("activity")};
 
@@ -652,6 +656,8 @@ private slots:
             << noTiles << true << readError << readMessage << true << activity << 0;
         QTest::newRow("unknown tile kind")
             << badKind << false << readError << readMessage << true << QStringList() << 0;
+        QTest::newRow("a good row, then a bad one")
+            << goodThenBad << false << readError << readMessage << true << QStringList() << 0;
         QTest::newRow("not JSON") << QByteArray("{\"processName\": ") << true << readError
                                   << readMessage << true << activity << 0;
         QTest::newRow("empty grid") << empty << true << ""
@@ -898,6 +904,20 @@ private slots:
         QCOMPARE(tile->externallySetKind(), HeadlineKind::headlineText);
         QCOMPARE(source->runCount(), 2);
         QCOMPARE(source->stopCount(), 1);
+    }
+
+    // The restart comes when it says, not up to 5 % early or late as with a coarse timer.
+    void theRestartIsTimedPrecisely() {
+        auto model = makeModel(processName, AppModel::Intervals{});
+        const auto *timer = model->findChild<QTimer *>(QStringLiteral("restartTimer"));
+        QVERIFY(timer);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        QCOMPARE(timer->interval(), 5000);
+        QVERIFY(timer->isSingleShot());
+        model->handleTermination(1);
+        QVERIFY(timer->isActive());
+        model->shutdown();
+        QVERIFY(!timer->isActive());
     }
 
     void aWindowWithoutActivityTileIsRestartedToo() {

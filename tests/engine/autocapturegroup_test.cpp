@@ -102,47 +102,110 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("headline");
         QTest::addColumn<QString>("pattern");
+        // A later line of the same heading, the value the tile takes from it, and a line the
+        // tile must not match because the heading is literal there (empty: none).
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("nextValue");
+        QTest::addColumn<QString>("stranger");
 
         QTest::newRow("colon pair") << "colon-pair"
                                     << "Offset: 345.79"
                                     << "Offset"
-                                    << R"(Offset\s*\:\s+(.+))";
+                                    << R"(Offset\s*\:\s+(.+))"
+                                    << "Offset: 1"
+                                    << "1"
+                                    << "";
         QTest::newRow("colon pair boolean") << "colon-pair"
                                             << "Enabled: true"
                                             << "Enabled"
-                                            << R"(Enabled\s*\:\s+(.+))";
+                                            << R"(Enabled\s*\:\s+(.+))"
+                                            << "Enabled: false"
+                                            << "false"
+                                            << "";
         QTest::newRow("colon pair with blanks and time") << "colon-pair"
                                                          << "Last user login: 2022-01-01 11:14"
                                                          << "Last user login"
-                                                         << R"(Last\ user\ login\s*\:\s+(.+))";
+                                                         << R"(Last user login\s*\:\s+(.+))"
+                                                         << "Last user login: never"
+                                                         << "never"
+                                                         << "";
+        QTest::newRow("blanks") << "colon-pair"
+                                << "Opened ranges: 21"
+                                << "Opened ranges"
+                                << R"(Opened ranges\s*\:\s+(.+))"
+                                << "Opened ranges: 22"
+                                << "22"
+                                << "";
         QTest::newRow("quotes keep all but one blank") << "value-in-quotes"
                                                        << "Logged user   'Admin'"
                                                        << "Logged user  "
-                                                       << R"(Logged\ user\ \ \s+'(.+)')";
+                                                       << R"(Logged user  \s+'(.+)')"
+                                                       << "Logged user   'Guest'"
+                                                       << "Guest"
+                                                       << "";
         QTest::newRow("equals") << "variable"
                                 << "retainCount = 1,304"
                                 << "retainCount"
-                                << R"(retainCount\s+=\s+(.+))";
+                                << R"(retainCount\s+=\s+(.+))"
+                                << "retainCount = 2"
+                                << "2"
+                                << "";
         QTest::newRow("label") << "labeled"
                                << "[Level] 100,045"
                                << "Level"
-                               << R"(\[Level\]\s*(.+))";
+                               << R"(\[Level\]\s*(.+))"
+                               << "[Level] 3"
+                               << "3"
+                               << "";
         QTest::newRow("label with a path") << "labeled"
                                            << "[path] /root/.build"
                                            << "path"
-                                           << R"(\[path\]\s*(.+))";
+                                           << R"(\[path\]\s*(.+))"
+                                           << "[path] /tmp"
+                                           << "/tmp"
+                                           << "";
         QTest::newRow("signpost") << "signpost"
                                   << "signpostEvent:load:begin-700000000.5"
                                   << "load"
-                                  << "signpostEvent:load:(.+)";
+                                  << "signpostEvent:load:(.+)"
+                                  << "signpostEvent:load:end-700000001.5"
+                                  << "end-700000001.5"
+                                  << "";
+        QTest::newRow("dash") << "colon-pair"
+                              << "net_io-rate: 3"
+                              << "net_io-rate"
+                              << R"(net_io-rate\s*\:\s+(.+))"
+                              << "net_io-rate: 4"
+                              << "4"
+                              << "";
         QTest::newRow("heading with a dollar") << "colon-pair"
                                                << "Total $: 5"
                                                << "Total $"
-                                               << R"(Total\ \$\s*\:\s+(.+))";
+                                               << R"(Total \$\s*\:\s+(.+))"
+                                               << "Total $: 6"
+                                               << "6"
+                                               << "Total : 6";
+        QTest::newRow("dot") << "colon-pair"
+                             << "v1.2: 3"
+                             << "v1.2"
+                             << R"(v1\.2\s*\:\s+(.+))"
+                             << "v1.2: 4"
+                             << "4"
+                             << "v1x2: 4";
+        QTest::newRow("backslash") << "colon-pair"
+                                   << R"(C:\d: 7)"
+                                   << R"(C:\d)"
+                                   << R"(C:\\d\s*\:\s+(.+))"
+                                   << R"(C:\d: 8)"
+                                   << "8"
+                                   << "C:1: 8";
         QTest::newRow("heading with regex syntax") << "colon-pair"
                                                    << "a+b (x)?: 1"
                                                    << "a+b (x)?"
-                                                   << R"(a\+b\ \(x\)\?\s*\:\s+(.+))";
+                                                   << R"(a\+b \(x\)\?\s*\:\s+(.+))"
+                                                   << "a+b (x)?: 2"
+                                                   << "2"
+                                                   << "aab x: 2";
     }
 
     void headingPattern() {
@@ -150,17 +213,27 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, headline);
         QFETCH(QString, pattern);
+        QFETCH(QString, next);
+        QFETCH(QString, nextValue);
+        QFETCH(QString, stranger);
 
         const auto result = headingFor(groupById(group), text);
         QVERIFY(result);
         QCOMPARE(result->second, headline);
         QCOMPARE(result->first, pattern);
 
-        // The new tile's pattern matches the line it was made from and captures its value.
+        // The new tile's pattern matches the line it was made from, and the next line of its
+        // heading, and takes its value.
         const Regex tile = Regex::compile(result->first);
         QVERIFY2(tile.isValid(), qPrintable(tile.errorString()));
         const QByteArray utf8 = text.toUtf8();
         QVERIFY(tile.firstCapture(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+        const QByteArray later = next.toUtf8();
+        QCOMPARE(tile.firstCapture(std::string_view(later.constData(), std::size_t(later.size()))),
+                 std::optional<QString>(nextValue));
+        if (!stranger.isEmpty()) {
+            QVERIFY(!tile.matches(stranger.toStdString()));
+        }
     }
 
     void headingPatternNone_data() {

@@ -286,8 +286,11 @@ private slots:
 
         source.stop();
         QVERIFY(!source.isRunning());
-        QTest::qWait(200);
+        const qsizetype heard = recorder.outputs.size();
+        QTest::qWait(300);
         QVERIFY(isAlive(stubborn)); // it ignores SIGINT and SIGTERM
+        // It goes on writing, but a stopped source delivers nothing more.
+        QCOMPARE(recorder.outputs.size(), heard);
 
         source.setArguments({"stay"});
         source.run();
@@ -303,6 +306,7 @@ private slots:
         QVERIFY(source.isRunning());
         QCOMPARE(source.process().processId(), successor);
         QVERIFY(recorder.terminations.empty());
+        QCOMPARE(recorder.outputs.mid(heard), QStringList{"ready"});
 
         source.stop();
         QTRY_COMPARE_WITH_TIMEOUT(source.process().processId(), qint64(0), 20000);

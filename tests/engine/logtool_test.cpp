@@ -13,6 +13,9 @@
 
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +83,12 @@ bool blocksStopSignals(qint64 pid) {
         }
     }
     return false;
+}
+
+// The bytes waiting in a pipe.
+int waitingBytes(int fd) {
+    int count = 0;
+    return ::ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
 }
 
 QJsonObject parsed(const QByteArray &line) {
@@ -246,6 +255,53 @@ private slots:
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tool.exitCode(), 0);
+    }
+
+    // Asked to end in the middle of a long backlog, with a reader that has stopped reading,
+    // it ends at once and cleanly instead of working through the rest first.
+    void endsPromptlyInTheMiddleOfABacklog() {
+        constexpr int total = 20000;
+        QTemporaryDir dir;
+        QFile fixture(dir.filePath("entries.json"));
+        QVERIFY(fixture.open(QIODevice::WriteOnly));
+        for (int i = 0; i < total; ++i) {
+            fixture.write(
+                QJsonDocument(entry("Temp: " + QString::number(i))).toJson(QJsonDocument::Compact) +
+                '\n');
+        }
+        fixture.close();
+
+        // Standard output is a pipe that nobody reads until the end, so the tool fills it and
+        // waits for room with most of the fixture still ahead.
+        int output[2] = {-1, -1};
+        QCOMPARE(::pipe2(output, O_CLOEXEC), 0);
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUORBEL_LOG_FIXTURE", fixture.fileName());
+        tool.setProcessEnvironment(environment);
+        tool.setChildProcessModifier([write = output[1]] { ::dup2(write, STDOUT_FILENO); });
+        tool.start(logTool(), kSourceArguments);
+        QVERIFY(tool.waitForStarted());
+        ::close(output[1]);
+        QTRY_VERIFY_WITH_TIMEOUT(waitingBytes(output[0]) >= 32768, 30000);
+
+        ::kill(pid_t(tool.processId()), SIGTERM);
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 0);
+
+        QByteArray written;
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+            written.append(buffer, n);
+        }
+        ::close(output[0]);
+        QList<QByteArray> lines = written.split('\n');
+        QVERIFY(lines.takeLast().isEmpty()); // whole records only
+        QVERIFY2(lines.size() < total / 10, qPrintable(QString::number(lines.size())));
+        for (const QByteArray &line : std::as_const(lines)) {
+            QVERIFY(parsed(line).contains("eventMessage"));
+        }
     }
 
     void aSourceReadsTheToolThroughThePath() {

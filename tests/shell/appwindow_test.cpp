@@ -13,6 +13,8 @@
 #include "storage/alertqueue.h"
 #include "storage/arguments.h"
 #include "storage/preferencesmodel.h"
+#include "tiles/chartmodel.h"
+#include "tiles/graphview.h"
 #include "tiles/symbolbutton.h"
 #include "tiles/tileview.h"
 
@@ -20,10 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -79,6 +83,28 @@ TileModelPtr tileShowing(AppWindow *window, const QString &value) {
         }
     }
     return {};
+}
+
+GraphView *graphOf(AppWindow *window, const TileModel *tile) {
+    for (TileView *view : window->findChildren<TileView *>()) {
+        if (view->model().get() == tile && !view->isHidden()) {
+            return qobject_cast<GraphView *>(view->contentView());
+        }
+    }
+    return nullptr;
+}
+
+// The values a chart holds, oldest first, without its empty slots.
+QList<double> chartValues(const GraphView *graph) {
+    QList<double> values;
+    if (graph) {
+        for (const ChartPoint &point : graph->chartModel()->displayData()) {
+            if (std::isfinite(point.value)) {
+                values.append(point.value);
+            }
+        }
+    }
+    return values;
 }
 
 class AppWindowTest final : public QObject {
@@ -205,6 +231,63 @@ private slots:
         Notifications::shared().postDebugHotKey();
         MainQueue::runPending();
         QVERIFY(tile->value().isEmpty());
+        window->close();
+        QTRY_COMPARE(m_sources.size(), 0);
+    }
+
+    // Restyling hides and shows the window and every view in it again; the views keep what
+    // they show, and a toggle does not write its group again (a save for nothing).
+    void restylingKeepsWhatTheViewsShow() {
+        TileApp app(TileApp::Services{[] { return true; }, [] { return true; }, {}});
+        app.setTileWindowFactory([this](const LaunchArguments &arguments) -> QWidget * {
+            return new AppWindow(arguments, m_preferences.get(), &AlertQueue::shared());
+        });
+        app.openTileWindow("Restyle", false);
+        QTRY_VERIFY(TileApp::findTileWindow(app.windows(), "Restyle"));
+        auto *window = qobject_cast<AppWindow *>(TileApp::findTileWindow(app.windows(), "Restyle"));
+        QVERIFY(window);
+        QTRY_COMPARE(m_sources.size(), 1);
+        FakeSource *source = m_sources.constFirst();
+        source->deliver("load: 7");
+        source->deliver("enabled: false");
+        TileModelPtr chart;
+        TileModelPtr toggle;
+        QTRY_VERIFY((chart = tileShowing(window, "7")) && (toggle = tileShowing(window, "false")));
+        chart->setTileType(TileType::chart);
+        toggle->setTileType(TileType::toggle);
+        // The style of a new tile window comes on a later turn; after it, the views are built.
+        QTRY_VERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QTRY_VERIFY(graphOf(window, chart.get()));
+        for (const QString value : {"1", "2", "3"}) {
+            source->deliver("load: " + value);
+            QTRY_COMPARE(chart->value(), value);
+        }
+        const QList<double> drawn = chartValues(graphOf(window, chart.get()));
+        QCOMPARE(drawn.mid(drawn.size() - 3), (QList<double>{1, 2, 3}));
+        int groupWrites = 0;
+        connect(toggle.get(), &TileModel::autoCaptureChanged, this, [&] { ++groupWrites; });
+        // On a real X server (QUORBEL_SCREENSHOT_DIR set) the screen is kept before and after.
+        const QString shots = qEnvironmentVariable("QUORBEL_SCREENSHOT_DIR");
+        const auto grabScreen = [&](const QString &name) {
+            if (!shots.isEmpty()) {
+                QTest::qWait(400);
+                QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QDir(shots).filePath(name)));
+            }
+        };
+        grabScreen("restyle-before.png");
+
+        app.applyWindowStyle(false, "Tile");
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(window->isVisible());
+        QCoreApplication::processEvents();
+        grabScreen("restyle-after.png");
+        QCOMPARE(chartValues(graphOf(window, chart.get())), drawn);
+        QCOMPARE(groupWrites, 0);
+        app.applyWindowStyle(true, "Tile");
+        QCoreApplication::processEvents();
+        QCOMPARE(chartValues(graphOf(window, chart.get())), drawn);
+        QCOMPARE(groupWrites, 0);
         window->close();
         QTRY_COMPARE(m_sources.size(), 0);
     }

@@ -79,8 +79,12 @@ private slots:
             << QStringList{} << false << int(LaunchKind::welcome) << "";
         QTest::newRow("no name, tile window on its way")
             << QStringList{} << true << int(LaunchKind::nothing) << "";
-        QTest::newRow("URL on the command line was routed already")
-            << QStringList{"vexmoor://new/App"} << false << int(LaunchKind::nothing) << "";
+        QTest::newRow("URL on the command line opened its tile window")
+            << QStringList{"vexmoor://new/App"} << true << int(LaunchKind::nothing) << "";
+        QTest::newRow("ignored URL on the command line: welcome")
+            << QStringList{"vexmoor://other/new/App"} << false << int(LaunchKind::welcome) << "";
+        QTest::newRow("undecodable URL on the command line: welcome")
+            << QStringList{"vexmoor://new/%FF"} << false << int(LaunchKind::welcome) << "";
     }
 
     void launchWindow() {

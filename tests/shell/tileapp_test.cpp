@@ -7,9 +7,12 @@
 #include "storage/openwindows.h"
 
 #include <QApplication>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 
 #include <memory>
@@ -70,6 +73,23 @@ private slots:
                                    "process", "MessageWindow", "Settings", "FeedbackWindow"}));
     }
 
+    void aReplacedFactoryOpensTheWindow() {
+        int made = 0;
+        m_app->setWindowFactory("kb", [&made]() -> QWidget * {
+            ++made;
+            auto *window = new QWidget;
+            window->setWindowTitle("Knowledge base");
+            return window;
+        });
+        m_app->setWindowFactory("no such kind", [] { return new QWidget; });
+        m_app->openWindow("kb");
+        QTRY_COMPARE(titles(m_app->windows()), QStringList{"Knowledge base"});
+        QCOMPARE(made, 1);
+        for (const auto &kind : m_app->windowKinds()) {
+            QCOMPARE(bool(kind.factory), kind.id != "EventListener" && kind.id != "new");
+        }
+    }
+
     void openWindowTwiceBeforeShownOpensTwo() {
         m_app->openWindow("WelcomeWindow");
         m_app->openWindow("WelcomeWindow");
@@ -112,6 +132,29 @@ private slots:
         MainQueue::runPending();
         QCOMPARE(tileNames(*m_app), QStringList{"MyApp"});
         QCOMPARE(Arguments::count("TilesArguments"), 0);
+    }
+
+    // Minimising is a hide from the window system: the window stays open, so asking for its
+    // name again resets it instead of leaving the set.
+    void aMinimisedTileWindowStaysOpen() {
+        m_app->openTileWindow("Small", true);
+        QTRY_COMPARE(tileNames(*m_app), QStringList{"Small"});
+        QWidget *window = TileApp::findTileWindow(m_app->windows(), "Small");
+        // Delivered as the window system's events are (sendEvent would clear the flag).
+        QHideEvent minimised;
+        QSpontaneKeyEvent::setSpontaneous(&minimised);
+        QCoreApplication::instance()->notify(window, &minimised);
+        QCOMPARE(OpenProcessNames::names(), QSet<QString>{"Small"});
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        QCoreApplication::instance()->notify(window, &restored);
+        QCOMPARE(OpenProcessNames::names(), QSet<QString>{"Small"});
+
+        QSignalSpy reset(&Notifications::shared(), &Notifications::openProcessName);
+        m_app->openTileWindow("Small", false);
+        QCOMPARE(reset.count(), 1);
+        window->close();
+        QCOMPARE(OpenProcessNames::names(), QSet<QString>{});
     }
 
     void namesAreComparedExactly() {
@@ -228,16 +271,29 @@ private slots:
         QCOMPARE(m_app->windows().size(), 1);
     }
 
+    // A URL that opens no tile window leaves the launch with the welcome window, as one
+    // without arguments.
+    void launchedWithUrl_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("tile window")
+            << "vexmoor://new/%2Ftmp%2Fa.log" << QStringList{"Tile: /tmp/a.log"};
+        QTest::newRow("ignored") << "vexmoor://other/new/App" << QStringList{"Welcome to quorbel"};
+        QTest::newRow("undecodable") << "vexmoor://new/%FF" << QStringList{"Welcome to quorbel"};
+    }
     void launchedWithUrl() {
+        QFETCH(QString, url);
+        QFETCH(QStringList, windows);
         AppDelegate delegate(*m_app,
                              {[] { return false; },
                               [](bool) {
                               }},
-                             {"quorbel", "vexmoor://new/%2Ftmp%2Fa.log"});
+                             {"quorbel", url});
         delegate.applicationDidFinishLaunching();
-        QTRY_COMPARE(tileNames(*m_app), QStringList{"/tmp/a.log"});
+        QTRY_COMPARE(titles(m_app->windows()), windows);
         QTest::qWait(50);
-        QCOMPARE(m_app->windows().size(), 1);
+        MainQueue::runPending();
+        QCOMPARE(titles(m_app->windows()), windows);
     }
 
     void laterLaunchHandsOver() {

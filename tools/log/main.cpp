@@ -1,7 +1,8 @@
 // `log stream …` for Linux: follows the systemd journal and writes one JSON object per line
 // for every new entry of the named process. With QUORBEL_LOG_FIXTURE naming a file of
 // journal-export JSON (journalctl -o json), it reads the entries from there instead and
-// exits at its end.
+// exits at its end. SIGINT and SIGTERM end it with status 0 within a record, whatever the
+// backlog.
 #include "logarguments.h"
 #include "logrecord.h"
 
@@ -26,21 +27,45 @@ namespace {
 
 constexpr int kUsageError = 64;
 
+// How many journal entries may go by without a write before the signals are looked at: a
+// burst of other processes' entries must not delay a requested end either.
+constexpr int kEntriesPerSignalCheck = 256;
+
+enum class Written { ok, readerGone, stopRequested };
+
+// Whether SIGINT or SIGTERM is waiting; never blocks.
+bool stopRequested(int signals) {
+    pollfd fd{signals, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && fd.revents != 0;
+}
+
 // One write per record, so a reader never sees half a record from one write and the rest
-// from the next unless the pipe itself splits it.
-bool writeRecord(const std::string &line) {
+// from the next unless the pipe itself splits it. Waiting for room in the pipe also watches
+// the signals: a reader that has stopped reading must not keep a requested end waiting, and
+// a long backlog ends at the next record.
+Written writeRecord(const std::string &line, int signals) {
     std::string_view rest = line;
     while (!rest.empty()) {
+        pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {signals, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Written::readerGone;
+        }
+        if (fds[1].revents != 0) {
+            return Written::stopRequested;
+        }
         const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return Written::readerGone;
         }
         rest.remove_prefix(std::size_t(n));
     }
-    return true;
+    return Written::ok;
 }
 
 int fail(const std::string &message) {
@@ -48,14 +73,21 @@ int fail(const std::string &message) {
     return 1;
 }
 
-int streamFixture(const LogArguments &arguments, const char *path) {
+int streamFixture(const LogArguments &arguments, const char *path, int signals) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return fail(std::string("cannot read the fixture ") + path);
     }
     simdjson::dom::parser parser;
     std::string text;
+    int unchecked = 0;
     while (std::getline(in, text)) {
+        if (++unchecked >= kEntriesPerSignalCheck) {
+            unchecked = 0;
+            if (stopRequested(signals)) {
+                return 0;
+            }
+        }
         if (text.empty()) {
             continue;
         }
@@ -100,8 +132,8 @@ int streamFixture(const LogArguments &arguments, const char *path) {
             realtime = std::strtoull(stamp->c_str(), nullptr, 10);
         }
         if (const auto record = formatRecord(arguments, lookup, realtime)) {
-            if (!writeRecord(*record)) {
-                return 0;
+            if (writeRecord(*record, signals) != Written::ok) {
+                return 0; // the reader is gone, or an end was asked for
             }
         }
     }
@@ -130,6 +162,7 @@ int streamJournal(const LogArguments &arguments, int signals) {
         return std::string(static_cast<const char *>(data) + prefix, length - prefix);
     };
 
+    int unchecked = 0;
     for (;;) {
         const int r = sd_journal_next(journal);
         if (r < 0) {
@@ -140,8 +173,14 @@ int streamJournal(const LogArguments &arguments, int signals) {
             std::uint64_t realtime = 0;
             sd_journal_get_realtime_usec(journal, &realtime);
             if (const auto record = formatRecord(arguments, lookup, realtime)) {
-                if (!writeRecord(*record)) {
-                    break; // the reader is gone
+                unchecked = 0;
+                if (writeRecord(*record, signals) != Written::ok) {
+                    break; // the reader is gone, or an end was asked for
+                }
+            } else if (++unchecked >= kEntriesPerSignalCheck) {
+                unchecked = 0;
+                if (stopRequested(signals)) {
+                    break;
                 }
             }
             continue;
@@ -189,9 +228,8 @@ int main(int argc, char **argv) {
                      error.c_str());
         return kUsageError;
     }
-    if (const char *fixture = std::getenv("QUORBEL_LOG_FIXTURE"); fixture != nullptr && *fixture) {
-        return streamFixture(*arguments, fixture);
-    }
+    // SIGINT and SIGTERM are a requested end, in both modes: they are read from a descriptor
+    // between records and while waiting, and end the program with status 0.
     sigset_t mask;
     sigemptyset(&mask);
     sigaddset(&mask, SIGINT);
@@ -200,6 +238,9 @@ int main(int argc, char **argv) {
     const int signals = signalfd(-1, &mask, SFD_CLOEXEC);
     if (signals < 0) {
         return fail(std::string("cannot watch signals: ") + std::strerror(errno));
+    }
+    if (const char *fixture = std::getenv("QUORBEL_LOG_FIXTURE"); fixture != nullptr && *fixture) {
+        return streamFixture(*arguments, fixture, signals);
     }
     return streamJournal(*arguments, signals);
 }
