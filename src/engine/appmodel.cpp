@@ -4,14 +4,14 @@
 #include "engine/capturegroups.h"
 #include "engine/inputprovider.h"
 #include "engine/linescanner.h"
+#include "engine/tileplacement.h"
+#include "engine/windowfile.h"
 #include "engine/windowfilewriter.h"
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
 #include "storage/alertqueue.h"
-#include "storage/appfilesystem.h"
 #include "storage/appsettings.h"
 #include "storage/generalpreferences.h"
-#include "storage/jsondecoder.h"
 #include "storage/jsonencoder.h"
 #include "storage/localizable.h"
 #include "storage/localizedformat.h"
@@ -22,13 +22,7 @@
 #include <QScopedValueRollback>
 #include <QStringEncoder>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonObject>
-
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -225,7 +219,7 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
     const GeneralPreferences general = m_preferences->generalStorage();
     // A full grid drops every new tile; finding that out first spares matching the groups
     // (and the save that each dropped tile's settings would schedule) on every later text.
-    if (gridIsFull(general.maximumColumns, general.maximumRows)) {
+    if (TilePlacement::isFull(m_tiles, general.maximumColumns, general.maximumRows)) {
         return;
     }
 
@@ -268,18 +262,15 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
         if (m_tiles.isEmpty()) {
             appendRow(0, {});
         }
-        TileRow *chosen = m_tiles.first();
-        for (const auto &row : std::as_const(m_tiles)) {
-            if (row->tiles().size() < chosen->tiles().size()) {
-                chosen = row;
-            }
+        const auto row =
+            TilePlacement::automaticRow(m_tiles, limits.maximumColumns, limits.maximumRows);
+        if (!row) {
+            return;
         }
-        if (chosen->tiles().size() < limits.maximumColumns) {
-            chosen->insert(tile, nullptr);
-        } else if (m_tiles.size() < limits.maximumRows) {
+        if (*row == m_tiles.size()) {
             appendRow(m_tiles.size(), {})->insert(tile, nullptr);
         } else {
-            return;
+            m_tiles[*row]->insert(tile, nullptr);
         }
         recordAppUse();
         queueCaptures(tile, subject);
@@ -327,19 +318,6 @@ void AppModel::queueValue(const TileModelPtr &tile, std::string_view value) {
                                          QString::fromUtf8(value.data(), qsizetype(value.size())));
 }
 
-bool AppModel::gridIsFull(qint64 maximumColumns, qint64 maximumRows) const {
-    // An empty grid gets its first row before the test, so it is never full here.
-    if (m_tiles.isEmpty() || m_tiles.size() < maximumRows) {
-        return false;
-    }
-    for (const auto &row : m_tiles) {
-        if (row->tiles().size() < maximumColumns) {
-            return false;
-        }
-    }
-    return true;
-}
-
 const Regex *AppModel::groupRegex(const QString &pattern) {
     if (const auto it = m_regexCache.find(pattern); it != m_regexCache.end()) {
         return &it->second;
@@ -375,7 +353,7 @@ void AppModel::handleSystemMessage(QStringView message) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Restoring and saving
+// Lifecycle: restoring and saving
 
 void AppModel::installChangeHook(TileModel &tile) {
     tile.setDidUpdate([self = QPointer<AppModel>(this)](TileModel *) {
@@ -405,81 +383,35 @@ void AppModel::restore() {
     if (m_processName.isNull()) {
         return;
     }
-    const QString name = m_processName;
-    const auto readingError = [this, &name] {
+    WindowFile::ReadOutcome outcome = WindowFile::read(m_processName);
+    switch (outcome.status) {
+    case WindowFile::Status::missing:
+        showEmptyGrid();
+        return;
+    case WindowFile::Status::unreadable:
         m_keepDamagedFile = true;
         alert(QStringLiteral("Error reading file"),
-              QStringLiteral("Could not restore window for '%1'").arg(name));
-    };
-    const auto emptyGrid = [this] {
-        if (m_preferences && m_preferences->generalStorage().showDefaultTile) {
-            addDefaultTile();
-        } else {
-            emit attentionRequested();
-        }
-    };
-
-    const AppFileSystem fileSystem;
-    const QString fileName = AppFileSystem::fileName(name);
-    const auto path = fileSystem.path(fileName, AppFileSystem::Folder::persisted);
-    if (!path) {
-        readingError();
+              QStringLiteral("Could not restore window for '%1'").arg(m_processName));
         return;
-    }
-    QFile file(*path);
-    if (!file.exists()) {
-        emptyGrid();
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        readingError();
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        readingError();
-        return;
-    }
-    file.close();
-
-    const auto json = sharedJSONDecoder().decode(bytes);
-    if (!json || !json->isObject()) {
-        readingError();
-        return;
-    }
-    const QJsonObject object = json->toObject();
-    const QJsonValue storedName = object.value(QStringLiteral("processName"));
-    const QJsonValue storedRows = object.value(QStringLiteral("tiles"));
-    if (!storedName.isString() || !storedRows.isArray()) {
-        readingError();
-        return;
-    }
-    // Owned here until the whole grid has been read: a bad row later on, or another name,
-    // drops the rows decoded before it.
-    std::vector<std::unique_ptr<TileRow>> decoded;
-    for (const QJsonValue &stored : storedRows.toArray()) {
-        auto row = TileRow::decode(stored);
-        if (!row) {
-            readingError();
-            return;
-        }
-        decoded.push_back(std::move(row).value());
-    }
-    if (storedName.toString() != name) {
-        // Another name's layout under this name's file: it can never be this window's.
-        fileSystem.remove(fileName, AppFileSystem::Folder::persisted);
-        alert(QStringLiteral("The restoration data for '%1' is corrupted.").arg(name),
+    case WindowFile::Status::otherName:
+        WindowFile::remove(m_processName);
+        alert(QStringLiteral("The restoration data for '%1' is corrupted.").arg(m_processName),
               QStringLiteral("The corrupted file was deleted."));
         return;
+    case WindowFile::Status::read:
+        setTiles(outcome.releaseRows());
+        if (m_tiles.isEmpty()) {
+            showEmptyGrid();
+        }
+        return;
     }
-    QList<TileRow *> rows;
-    rows.reserve(qsizetype(decoded.size()));
-    for (std::unique_ptr<TileRow> &row : decoded) {
-        rows.append(row.release());
-    }
-    setTiles(std::move(rows));
-    if (m_tiles.isEmpty()) {
-        emptyGrid();
+}
+
+void AppModel::showEmptyGrid() {
+    if (m_preferences && m_preferences->generalStorage().showDefaultTile) {
+        addDefaultTile();
+    } else {
+        emit attentionRequested();
     }
 }
 
@@ -495,12 +427,7 @@ void AppModel::persist() {
     if (m_processName.isNull()) {
         return;
     }
-    QJsonArray rows;
-    for (const auto &row : std::as_const(m_tiles)) {
-        rows.append(row->encode());
-    }
-    const QJsonObject data{{QStringLiteral("processName"), m_processName},
-                           {QStringLiteral("tiles"), rows}};
+    const QJsonObject data = WindowFile::encode(m_processName, m_tiles);
     const QString name = m_processName;
     auto failed = [queue = m_alertQueue, name] {
         if (queue) {
@@ -552,7 +479,7 @@ void AppModel::alert(const QString &title, const QString &message) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The log source and resets
+// Lifecycle: the log source and resets
 
 void AppModel::subscribeReopen() {
     disconnect(m_reopenSubscription);
@@ -645,14 +572,7 @@ void AppModel::shutdown() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Tiles by hand
-
-bool AppModel::rowHasRoom(qsizetype row) const {
-    if (!m_preferences || row < 0 || row >= m_tiles.size()) {
-        return false;
-    }
-    return m_tiles[row]->tiles().size() < m_preferences->generalStorage().maximumColumns;
-}
+// Dispatch: tiles by hand
 
 void AppModel::addTile(const TilePosition &position) {
     if (!m_preferences || !position.reference) {
@@ -676,53 +596,25 @@ void AppModel::addTile(const TilePosition &position) {
         }
         return tile;
     };
-    const auto rowOf = [this, id = reference.id()]() -> qsizetype {
-        for (qsizetype r = 0; r < m_tiles.size(); ++r) {
-            for (const auto &tile : m_tiles[r]->tiles()) {
-                if (tile->id() == id) {
-                    return r;
-                }
-            }
-        }
-        return -1;
-    };
 
-    const qsizetype r = rowOf();
-    if (position.kind == TilePosition::Kind::right) {
-        if (r >= 0) {
-            if (!rowHasRoom(r)) {
-                addTile(TilePosition::below(position.reference));
-                return;
-            }
-            m_tiles[r]->insert(makeTile(), &reference);
-        }
-        registerAppSettings();
+    const GeneralPreferences limits = m_preferences->generalStorage();
+    const auto place =
+        TilePlacement::manualPlace(m_tiles, position, limits.maximumColumns, limits.maximumRows);
+    switch (place.kind) {
+    case TilePlacement::Place::Kind::nowhere:
+        break;
+    case TilePlacement::Place::Kind::rightOfReference:
+        m_tiles[place.row]->insert(makeTile(), &reference);
+        break;
+    case TilePlacement::Place::Kind::endOfRow:
+        m_tiles[place.row]->insert(makeTile(), nullptr);
+        break;
+    case TilePlacement::Place::Kind::newRow:
+        appendRow(place.row, {makeTile()});
+        break;
+    case TilePlacement::Place::Kind::tooManyRows:
+        showTooManyRowsAlert(limits.maximumRows);
         return;
-    }
-
-    if (r >= 0) {
-        qsizetype target = -1;
-        for (qsizetype below = r + 1; below < m_tiles.size(); ++below) {
-            if (rowHasRoom(below)) {
-                target = below;
-                break;
-            }
-        }
-        if (target >= 0) {
-            m_tiles[target]->insert(makeTile(), nullptr);
-        } else {
-            const qint64 maximumRows = m_preferences->generalStorage().maximumRows;
-            if (r + 1 >= maximumRows) {
-                showTooManyRowsAlert(maximumRows);
-                return;
-            }
-            auto tile = makeTile();
-            if (r == m_tiles.size() - 1) {
-                appendRow(r + 1, {tile});
-            } else {
-                m_tiles[r + 1]->insert(tile, nullptr);
-            }
-        }
     }
     registerAppSettings();
 }
@@ -754,22 +646,10 @@ void AppModel::removeTile(const TileModel *tile) {
     if (!tile) {
         return;
     }
+    // The tile's own view holds it (TileModelPtr) until the view goes, so the click that
+    // removes it finishes on a living tile.
     const QUuid id = tile->id();
-    m_removedTiles.clear();
-    for (const auto &row : std::as_const(m_tiles)) {
-        for (const auto &t : row->tiles()) {
-            if (t->id() == id) {
-                m_removedTiles.append(t);
-            }
-        }
-    }
     modifyTiles([id](QList<TileRow *> &rows) { removeTileById(rows, id); });
-}
-
-void AppModel::removeTile(QList<TileRow *> &rows, const TileModel *tile) {
-    if (tile) {
-        removeTileById(rows, tile->id());
-    }
 }
 
 void AppModel::removeTileById(QList<TileRow *> &rows, const QUuid &id) {

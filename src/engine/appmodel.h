@@ -25,9 +25,10 @@
 
 class InputProvider;
 
-/// The controller of one tile window: its grid of tiles, its log source, the automatic tiles,
-/// and saving and restoring the grid in the window file. Owned by the tile window; lives on
-/// the GUI thread, where every call is made and every signal is emitted.
+/// The controller of one tile window: it feeds the log source's texts to its grid of tiles,
+/// keeps the grid (restored from and saved to the `WindowFile`, placed by `TilePlacement`) and
+/// runs the source. Owned by the tile window; lives on the GUI thread, where every call is made
+/// and every signal is emitted.
 class AppModel final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppModel)
@@ -62,13 +63,11 @@ public:
     const QString &processName() const { return m_processName; }
     void setProcessName(const QString &name);
 
-    /// The grid: rows top to bottom, owned by the controller. Every write, also through
-    /// modifyTiles(), announces the grid and schedules a save. A row that leaves the grid is
-    /// deleted later (deleteLater), so a view handling the event that dropped it stays safe.
+    /// The grid: rows top to bottom, owned by the controller. Every change announces the grid
+    /// and schedules a save. A row that leaves the grid is deleted later (deleteLater), so a
+    /// view handling the event that dropped it stays safe.
     const QList<TileRow *> &tiles() const { return m_tiles; }
     void setTiles(QList<TileRow *> rows);
-    /// One in-place change of the grid: one announcement, one save request.
-    void modifyTiles(const std::function<void(QList<TileRow *> &)> &change);
     /// Every tile of the grid, rows in order and each row's tiles in order.
     QList<TileModelPtr> allTiles() const;
 
@@ -84,7 +83,6 @@ public:
     bool shouldUpdate() const { return m_shouldUpdate; }
     void setShouldUpdate(bool should) { m_shouldUpdate = should; }
 
-    // Text processing.
     /// Handles one text from the log source: a control message ("$sys:…"), or a log text fed to
     /// every tile, which may create automatic tiles when no tile matched it.
     void process(const QString &text);
@@ -92,58 +90,29 @@ public:
     void processUtf8(std::string_view utf8);
     /// The matcher of the window's tiles; tests and benchmarks choose its prefilter use.
     TileMatcher &matcher() { return m_matcher; }
-    /// Handles the part of a control message after "$sys:"; only "initialize" does something.
-    void handleSystemMessage(QStringView message);
 
-    // Restoring and saving.
     /// Restores the grid (when layouts are kept), installs the change hooks and adds the
     /// default tile when the grid stays empty.
     void loadTiles();
-    /// Reads the window file into the grid.
-    void restore();
-    /// Asks for a save one interval after the last request.
-    void schedulePersist();
-    /// Encodes the grid here and writes the window file on the save worker.
-    void persist();
     /// Adds the default activity tile at the end of the first row.
     void addDefaultTile();
-    /// Gives a new tile the settings of the default activity tile.
-    void configureDefaultTile(TileModel &tile);
 
-    // The log source.
-    /// Starts the log source, if there is one.
     void startInput();
-    /// Stops the log source, if there is one.
-    void stopInput();
     /// The source's termination callback: a warning on the first activity tile and a restart
     /// one interval later.
     void handleTermination(qint32 status);
-    /// Puts the warning that the system log cannot be read on a tile's caption.
-    void showLogAccessWarning(TileModel &tile);
-    /// Stops and starts the log source again.
-    void restart();
     /// Makes "debugHotKey" reset this window's tiles (only the latest bound window's).
     void bindDebugHotKey();
-    /// Resets every tile: empty value, update count 1.
-    void resetTiles();
     /// Stops the log source, cancels a pending restart and writes a pending save, so the
     /// window can release the controller. Safe to call more than once.
     void shutdown();
 
-    // Tiles by hand.
     /// Adds a tile next to the position's reference tile, within the grid limits.
     void addTile(const TilePosition &position);
-    /// Whether row `row` of the grid holds fewer tiles than the column limit.
-    bool rowHasRoom(qsizetype row) const;
     /// Removes the tile from the grid in one write of `tiles`.
     void removeTile(const TileModel *tile);
-    /// Removes every tile with the tile's id from `rows` and drops the rows left empty.
-    static void removeTile(QList<TileRow *> &rows, const TileModel *tile);
-    static void removeTileById(QList<TileRow *> &rows, const QUuid &id);
     /// Gives the watched app a settings entry when it has none.
     void registerAppSettings();
-    /// The too-many-rows alert's "OpenSettings": the general tab of the settings window.
-    void openGeneralSettings();
 
     /// The alert texts, also used by tests.
     static QString logAccessWarning() { return QStringLiteral("⚠️ Can't access system log"); }
@@ -159,13 +128,12 @@ signals:
     void attentionRequested();
 
 private:
+    /// One in-place change of the grid: one announcement, one save request.
+    void modifyTiles(const std::function<void(QList<TileRow *> &)> &change);
     void tilesWritten(const QList<TileRow *> &before);
     TileRow *appendRow(qint64 index, QList<TileModelPtr> tiles);
-    void subscribeReopen();
-    void handleReopen(const QString &name);
-    void installChangeHook(TileModel &tile);
-    void resetTile(TileModel &tile);
-    TileModelPtr firstActivityTile() const;
+    /// Handles the part of a control message after "$sys:"; only "initialize" does something.
+    void handleSystemMessage(QStringView message);
     const Regex *groupRegex(const QString &pattern);
     void processUtf8(std::string_view subject, const QString *original);
     void queueCaptures(const TileModelPtr &tile, std::string_view text);
@@ -173,9 +141,36 @@ private:
     void writePendingValues();
     bool groupsAllowed();
     void recordAppUse();
+
+    /// Reads the window file into the grid and raises the alert of a file that fails.
+    void restore();
+    /// A window without tiles: the default tile, or a request for the user's attention.
+    void showEmptyGrid();
+    /// Asks for a save one interval after the last request.
+    void schedulePersist();
+    /// Encodes the grid here and writes the window file on the save worker.
+    void persist();
+    /// Gives a new tile the settings of the default activity tile.
+    void configureDefaultTile(TileModel &tile);
+    void installChangeHook(TileModel &tile);
     void alert(const QString &title, const QString &message);
-    bool gridIsFull(qint64 maximumColumns, qint64 maximumRows) const;
+
+    void stopInput();
+    /// Puts the warning that the system log cannot be read on a tile's caption.
+    void showLogAccessWarning(TileModel &tile);
+    /// Stops and starts the log source again.
+    void restart();
+    void subscribeReopen();
+    void handleReopen(const QString &name);
+    /// Resets every tile: empty value, update count 1.
+    void resetTiles();
+    void resetTile(TileModel &tile);
+    TileModelPtr firstActivityTile() const;
+
+    static void removeTileById(QList<TileRow *> &rows, const QUuid &id);
     void showTooManyRowsAlert(qint64 maximumRows);
+    /// The too-many-rows alert's "OpenSettings": the general tab of the settings window.
+    void openGeneralSettings();
 
     Intervals m_intervals;
     bool m_update = false;
@@ -203,9 +198,6 @@ private:
     QMetaObject::Connection m_appsSubscription;
     // A child of the controller (found as "restartTimer"), destroyed before it as a member.
     QTimer m_restartTimer;
-    // The tiles the last removal took out, kept alive until the next one: a view may still be
-    // handling the click that removed its tile.
-    QList<TileModelPtr> m_removedTiles;
     /// The window file could not be read: move it aside before the first save replaces it.
     bool m_keepDamagedFile = false;
 };

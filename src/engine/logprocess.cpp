@@ -4,6 +4,7 @@
 #include "platform/bytecountformatter.h"
 #include "platform/helperdirectory.h"
 #include "platform/mainqueue.h"
+#include "platform/uniquefd.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -47,11 +48,34 @@ void post(MainQueue::Item item) {
     }
 }
 
-void closeQuietly(int &fd) {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
+// Reads `fd` until it would block (true: still open) or ends (false: end of file or an
+// error). `room()` gives where the next read goes and how much fits; `take(count)` handles the
+// bytes read. One routine for standard output and standard error.
+template <typename Room, typename Take>
+bool drain(int fd, Room room, Take take) {
+    for (;;) {
+        const auto [data, size] = room();
+        const ssize_t got = ::read(fd, data, size);
+        if (got > 0) {
+            take(std::size_t(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        return got < 0 && errno == EAGAIN;
     }
+}
+
+// Both ends of a new pipe, closed on exec.
+bool makePipe(UniqueFd &readEnd, UniqueFd &writeEnd) {
+    int fds[2] = {-1, -1};
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    readEnd.reset(fds[0]);
+    writeEnd.reset(fds[1]);
+    return true;
 }
 
 qint32 statusOf(int waitStatus) {
@@ -151,9 +175,9 @@ struct Flags {
 
 struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
     pid_t pid = -1;
-    int pidFd = -1;
-    int out = -1;
-    int err = -1;
+    UniqueFd pidFd;
+    UniqueFd out;
+    UniqueFd err;
     std::shared_ptr<Flags> flags;
     std::weak_ptr<LogProcess::State> owner;
     std::atomic<bool> stopRequested = false;
@@ -308,49 +332,40 @@ void LogProcess::Session::read(LineDecoder decode) {
         });
         batch = Batch();
     };
-    const auto readOut = [&]() -> bool {
-        for (;;) {
-            const std::size_t room = waitForRoom();
-            const ssize_t got = ::read(out, splitter.prepare(room), room);
-            if (got > 0) {
+    const auto readOut = [&] {
+        return drain(
+            out.get(),
+            [&] {
+                const std::size_t room = waitForRoom();
+                return std::pair(splitter.prepare(room), room);
+            },
+            [&](std::size_t got) {
                 std::lock_guard lock(flags->decoding);
-                splitter.commit(std::size_t(got), deliver);
-                flush(std::size_t(got));
-                continue;
-            }
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            return got < 0 && errno == EAGAIN;
-        }
+                splitter.commit(got, deliver);
+                flush(got);
+            });
     };
-    const auto readErr = [&]() -> bool {
-        for (;;) {
-            const ssize_t got = ::read(err, errorBuffer.data(), errorBuffer.size());
-            if (got > 0) {
+    const auto readErr = [&] {
+        return drain(
+            err.get(), [&] { return std::pair(errorBuffer.data(), errorBuffer.size()); },
+            [&](std::size_t got) {
                 // Only the first chunk is reported, but the rest is still read: a child that
                 // keeps warning (tail -F does at every rotation) would otherwise fill the
                 // pipe and stall.
-                if (!sawError) {
-                    sawError = true;
-                    post(
-                        [weak = owner, self = weak_from_this(),
-                         text = errorText(std::string_view(errorBuffer.data(), std::size_t(got)))] {
-                            auto state = weak.lock();
-                            if (state && state->current && state->current == self.lock() &&
-                                state->handleError) {
-                                auto handler = state->handleError;
-                                handler(text);
-                            }
-                        });
+                if (sawError) {
+                    return;
                 }
-                continue;
-            }
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            return got < 0 && errno == EAGAIN;
-        }
+                sawError = true;
+                post([weak = owner, self = weak_from_this(),
+                      text = errorText(std::string_view(errorBuffer.data(), got))] {
+                    auto state = weak.lock();
+                    if (state && state->current && state->current == self.lock() &&
+                        state->handleError) {
+                        auto handler = state->handleError;
+                        handler(text);
+                    }
+                });
+            });
     };
 
     bool outOpen = true;
@@ -363,15 +378,15 @@ void LogProcess::Session::read(LineDecoder decode) {
         int pidIndex = -1;
         if (outOpen) {
             outIndex = int(count);
-            fds[count++] = {out, POLLIN, 0};
+            fds[count++] = {out.get(), POLLIN, 0};
         }
         if (errOpen) {
             errIndex = int(count);
-            fds[count++] = {err, POLLIN, 0};
+            fds[count++] = {err.get(), POLLIN, 0};
         }
-        if (pidFd >= 0) {
+        if (pidFd.isValid()) {
             pidIndex = int(count);
-            fds[count++] = {pidFd, POLLIN, 0};
+            fds[count++] = {pidFd.get(), POLLIN, 0};
         }
         if (::poll(fds, count, -1) < 0) {
             if (errno == EINTR) {
@@ -402,8 +417,8 @@ void LogProcess::Session::read(LineDecoder decode) {
         splitter.finish(deliver);
         flush(0);
     }
-    closeQuietly(out);
-    closeQuietly(err);
+    out.reset();
+    err.reset();
 }
 
 qint32 LogProcess::Session::reap() {
@@ -421,7 +436,7 @@ qint32 LogProcess::Session::reap() {
         } while (reapedPid < 0 && errno == EINTR);
         reaped = true;
     }
-    closeQuietly(pidFd);
+    pidFd.reset();
     return reapedPid == pid ? statusOf(waitStatus) : kLaunchFailedStatus;
 }
 
@@ -498,40 +513,37 @@ void LogProcess::run(const QStringList &arguments) {
     const std::string program = state.program.toStdString();
     const std::string failure = "quorbel: could not start " + program + "\n";
 
-    int outPipe[2] = {-1, -1};
-    int errPipe[2] = {-1, -1};
-    int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (devNull < 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
-        closeQuietly(devNull);
-        for (int *fd : {&outPipe[0], &outPipe[1], &errPipe[0], &errPipe[1]}) {
-            closeQuietly(*fd);
-        }
+    UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    UniqueFd outRead;
+    UniqueFd outWrite;
+    UniqueFd errRead;
+    UniqueFd errWrite;
+    if (!devNull.isValid() || !makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) {
         failed();
         return;
     }
-    ::fcntl(outPipe[1], F_SETPIPE_SZ, kPipeCapacity);
+    ::fcntl(outWrite.get(), F_SETPIPE_SZ, kPipeCapacity);
 
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
         execChild(program.c_str(), childArgv.pointers.data(), childEnv.pointers.data(), parent,
-                  devNull, outPipe[1], errPipe[1], failure.c_str(), failure.size());
+                  devNull.get(), outWrite.get(), errWrite.get(), failure.c_str(), failure.size());
     }
-    closeQuietly(devNull);
-    closeQuietly(outPipe[1]);
-    closeQuietly(errPipe[1]);
+    // The child holds its own copies of the write ends; ours would keep the pipes open.
+    devNull.reset();
+    outWrite.reset();
+    errWrite.reset();
     if (pid < 0) {
-        closeQuietly(outPipe[0]);
-        closeQuietly(errPipe[0]);
         failed();
         return;
     }
-    ::fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
-    ::fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(outRead.get(), F_SETFL, O_NONBLOCK);
+    ::fcntl(errRead.get(), F_SETFL, O_NONBLOCK);
     session->pid = pid;
-    session->pidFd = openPidFd(pid);
-    session->out = outPipe[0];
-    session->err = errPipe[0];
+    session->pidFd.reset(openPidFd(pid));
+    session->out = std::move(outRead);
+    session->err = std::move(errRead);
 
     try {
         std::thread(readerThread, session, state.decoders ? state.decoders() : LineDecoder{})
@@ -540,9 +552,9 @@ void LogProcess::run(const QStringList &arguments) {
         // No thread to read it: the child cannot be watched, so it must not run either.
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        closeQuietly(session->out);
-        closeQuietly(session->err);
-        closeQuietly(session->pidFd);
+        session->out.reset();
+        session->err.reset();
+        session->pidFd.reset();
         session->reaped = true;
         failed();
         return;

@@ -7,8 +7,6 @@
 #include "platform/mainqueue.h"
 #include "storage/localizable.h"
 
-#include <QPointer>
-
 #include <QTimer>
 
 #include <charconv>
@@ -105,13 +103,10 @@ bool TileModel::process(std::string_view utf8) {
         if (!found.groupSet) {
             return;
         }
-        MainQueue::post(
-            [tile = QPointer<TileModel>(this),
-             value = QString::fromUtf8(found.group.data(), qsizetype(found.group.size()))] {
-                if (tile) {
-                    tile->setValue(value);
-                }
-            });
+        MainQueue::post(this, [this, value = QString::fromUtf8(found.group.data(),
+                                                               qsizetype(found.group.size()))] {
+            setValue(value);
+        });
     });
     return matched;
 }

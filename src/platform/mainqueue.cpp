@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -11,13 +12,20 @@
 
 namespace {
 
+// An item with the object it belongs to, when it belongs to one.
+struct Entry {
+    MainQueue::Item item;
+    QPointer<QObject> context;
+    bool hasContext = false;
+};
+
 class Drainer final : public QObject {
 public:
-    void post(MainQueue::Item item) {
+    void post(Entry entry) {
         bool wake = false;
         {
             std::lock_guard lock(m_mutex);
-            m_items.push_back(std::move(item));
+            m_items.push_back(std::move(entry));
             wake = !m_wakePending;
             m_wakePending = true;
         }
@@ -42,9 +50,11 @@ public:
         // Items posted while this batch runs go to the next batch, so they still run after
         // everything in this one and a busy source cannot starve the event loop.
         while (!m_running.empty()) {
-            MainQueue::Item item = std::move(m_running.front());
+            Entry entry = std::move(m_running.front());
             m_running.pop_front();
-            item();
+            if (!entry.hasContext || entry.context) {
+                entry.item();
+            }
             if (sliced && !m_running.empty() &&
                 std::chrono::steady_clock::now() - start >= MainQueue::kSlice) {
                 bool wake = false;
@@ -68,9 +78,9 @@ private:
     }
 
     std::mutex m_mutex;
-    std::deque<MainQueue::Item> m_items;
+    std::deque<Entry> m_items;
     // The rest of a batch whose slice ran out; GUI thread only.
-    std::deque<MainQueue::Item> m_running;
+    std::deque<Entry> m_running;
     bool m_wakePending = false;
 };
 
@@ -92,12 +102,23 @@ Drainer *drainer() {
 } // namespace
 
 void MainQueue::post(Item item) {
-    drainer()->post(std::move(item));
+    drainer()->post({std::move(item), {}, false});
+}
+
+void MainQueue::post(QObject *context, Item item) {
+    drainer()->post({std::move(item), QPointer<QObject>(context), true});
 }
 
 void MainQueue::after(int ms, Item item) {
     post([ms, item = std::move(item)]() mutable {
         QTimer::singleShot(ms, drainer(), std::move(item));
+    });
+}
+
+void MainQueue::after(QObject *context, int ms, Item item) {
+    post(context, [context, ms, item = std::move(item)]() mutable {
+        // The timer's context drops the item should the object go while it waits.
+        QTimer::singleShot(ms, context, std::move(item));
     });
 }
 

@@ -7,7 +7,6 @@
 #include "shell/tileapp.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QProcessEnvironment>
 #include <QSettings>
 
@@ -28,12 +27,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!arguments.isEmpty() && UrlRouter::isOwnUrl(arguments.constFirst())) {
         m_app.openUrl(arguments.constFirst());
     }
-    QPointer<AppDelegate> self(this);
-    MainQueue::post([self] {
-        if (self) {
-            self->checkFirstRun();
-        }
-    });
+    MainQueue::post(this, [this] { checkFirstRun(); });
 }
 
 void AppDelegate::checkFirstRun() {
@@ -52,12 +46,7 @@ void AppDelegate::checkFirstRun() {
     case StartupDecision::FirstRunStep::stop:
         return;
     case StartupDecision::FirstRunStep::scheduleLaunchWindow: {
-        QPointer<AppDelegate> self(this);
-        MainQueue::post([self] {
-            if (self) {
-                self->openLaunchWindow();
-            }
-        });
+        MainQueue::post(this, [this] { openLaunchWindow(); });
         return;
     }
     }

@@ -162,12 +162,7 @@ void TileApp::openUrl(const QString &url) {
     if (!UrlRouter::isOwnUrl(url)) {
         return;
     }
-    QPointer<TileApp> self(this);
-    MainQueue::post([self, url] {
-        if (self) {
-            self->handleUrl(url);
-        }
-    });
+    MainQueue::post(this, [this, url] { handleUrl(url); });
 }
 
 void TileApp::handleUrl(const QString &url) {
@@ -230,14 +225,10 @@ void TileApp::createTileWindow() {
 }
 
 void TileApp::tileWindowAppeared(const QString &name) {
-    QPointer<TileApp> self(this);
-    MainQueue::post([self] {
-        if (!self) {
-            return;
-        }
-        const bool onTop = self->m_services.showOnTop ? self->m_services.showOnTop() : true;
-        self->applyWindowStyle(onTop, QStringLiteral("Tile"));
-        const QList<QWidget *> list = self->windows();
+    MainQueue::post(this, [this] {
+        const bool onTop = m_services.showOnTop ? m_services.showOnTop() : true;
+        applyWindowStyle(onTop, QStringLiteral("Tile"));
+        const QList<QWidget *> list = windows();
         if (!list.isEmpty()) {
             list.constLast()->raise();
         }
@@ -289,18 +280,13 @@ bool TileApp::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool TileApp::tileWindowOpening() {
-    return m_tileWindowOpening.sync([](bool &value) { return value; });
+bool TileApp::tileWindowOpening() const {
+    return m_tileWindowOpening;
 }
 
 void TileApp::openTileWindow(const QString &name, bool activate) {
-    m_tileWindowOpening.sync([](bool &value) { value = true; });
-    QPointer<TileApp> self(this);
-    MainQueue::after(1000, [self] {
-        if (self) {
-            self->m_tileWindowOpening.sync([](bool &value) { value = false; });
-        }
-    });
+    m_tileWindowOpening = true;
+    MainQueue::after(this, 1000, [this] { m_tileWindowOpening = false; });
 
     if (OpenProcessNames::contains(name)) {
         Notifications::shared().postOpenProcessName(name);
@@ -315,11 +301,7 @@ void TileApp::openTileWindow(const QString &name, bool activate) {
         openUrl(UrlRouter::windowUrl(QStringLiteral("new")));
     }
     if (activate) {
-        MainQueue::post([self, name] {
-            if (self) {
-                self->focusTileWindow(name);
-            }
-        });
+        MainQueue::post(this, [this, name] { focusTileWindow(name); });
     }
 }
 
@@ -361,12 +343,8 @@ QWidget *TileApp::findTileWindow(const QList<QWidget *> &windows, const QString 
 }
 
 void TileApp::closeWindows(const QString &prefix, int count) {
-    QPointer<TileApp> self(this);
-    MainQueue::post([self, prefix, count] {
-        if (!self) {
-            return;
-        }
-        const QList<QWidget *> selected = windowsWithTitlePrefix(self->windows(), prefix);
+    MainQueue::post(this, [this, prefix, count] {
+        const QList<QWidget *> selected = windowsWithTitlePrefix(windows(), prefix);
         QList<QPointer<QWidget>> kept;
         for (QWidget *window : selected) {
             if (kept.size() >= count) {
@@ -383,13 +361,9 @@ void TileApp::closeWindows(const QString &prefix, int count) {
 }
 
 void TileApp::forEachWindow(const QString &prefix, std::function<void(QWidget *)> action) {
-    QPointer<TileApp> self(this);
-    MainQueue::post([self, prefix, action = std::move(action)] {
-        if (!self) {
-            return;
-        }
+    MainQueue::post(this, [this, prefix, action = std::move(action)] {
         QList<QPointer<QWidget>> selected;
-        for (QWidget *window : windowsWithTitlePrefix(self->windows(), prefix)) {
+        for (QWidget *window : windowsWithTitlePrefix(windows(), prefix)) {
             selected.append(window);
         }
         for (const QPointer<QWidget> &window : selected) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "storage/launcharguments.h"
-#include "storage/synchronized.h"
 
 #include <QList>
 #include <QObject>
@@ -72,7 +71,8 @@ public:
     void openTileWindow(const QString &name, bool activate);
     /// Opens (or brings forward) the settings window at `tab`.
     void openSettings(int tab);
-    bool tileWindowOpening();
+    /// Whether a tile window was asked for within the last second.
+    bool tileWindowOpening() const;
 
     // Windows.
     /// The application's windows on screen, oldest first.
@@ -108,7 +108,8 @@ private:
     TileWindowFactory m_tileWindowFactory;
     std::function<void(QWidget *)> m_installer;
     QList<QPointer<QWidget>> m_windows;
-    Synchronized<bool> m_tileWindowOpening{false};
+    // Only the GUI thread reads and writes it.
+    bool m_tileWindowOpening = false;
     bool m_restyling = false;
     int m_settingsTab = 0;
 };

@@ -43,11 +43,7 @@ void AlertQueue::showNext() {
     Alert alert = m_alerts.takeFirst();
     // Always on a later turn of the main queue, even when added there, so a caller's own
     // work finishes before a modal dialog spins its event loop.
-    MainQueue::post([queue = QPointer<AlertQueue>(this), alert = std::move(alert)] {
-        if (queue) {
-            queue->present(alert);
-        }
-    });
+    MainQueue::post(this, [this, alert = std::move(alert)] { present(alert); });
 }
 
 void AlertQueue::present(const Alert &alert) {
@@ -73,9 +69,9 @@ void AlertQueue::present(const Alert &alert) {
 void AlertQueue::finish() {
     m_isRunning = false;
     if (!m_alerts.isEmpty()) {
-        MainQueue::post([queue = QPointer<AlertQueue>(this)] {
-            if (queue && !queue->m_isRunning) {
-                queue->showNext();
+        MainQueue::post(this, [this] {
+            if (!m_isRunning) {
+                showNext();
             }
         });
     }

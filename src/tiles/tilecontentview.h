@@ -25,6 +25,8 @@ protected:
     TileContentView(TileModel *model, const TileViewTiming &timing, QWidget *parent);
 
 private:
+    // The tile view that owns this one holds the tile; the guard only covers a view made on
+    // its own (as in tests) outliving its tile.
     QPointer<TileModel> m_model;
     TileViewTiming m_timing;
 };

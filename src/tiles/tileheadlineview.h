@@ -53,6 +53,8 @@ private:
     void kindChanged();
     void setDisplayText(const QString &text, bool animated);
 
+    // The tile view that owns this one holds the tile; the guard only covers a view made on
+    // its own (as in tests) outliving its tile.
     QPointer<TileModel> m_model;
     TileViewTiming m_timing;
     QTimer m_rateTimer;

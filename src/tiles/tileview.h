@@ -92,6 +92,8 @@ private:
     void setSettingsButtonVisible(bool visible);
     QString processName() const;
 
+    // Shared: the tile lives as long as its view, so a removal the view itself starts ends on a
+    // living tile. The parts the view builds (content, caption) go with it and only watch.
     TileModelPtr m_model;
     QPointer<AppModel> m_appModel;
     QPointer<PreferencesModel> m_preferences;

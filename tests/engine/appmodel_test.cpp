@@ -5,6 +5,7 @@
 #include "engine/tilemodel.h"
 #include "engine/tilerow.h"
 #include "engine/windowfilewriter.h"
+#include "helpers/grid.h"
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
 #include "storage/alertqueue.h"
@@ -96,41 +97,6 @@ QJsonObject storedTile(const QString &type, const QString &regex) {
                        {"backgroundColor", QJsonValue::Null},
                        {"historyLength", 0}};
 }
-
-// A grid written as "A,B,C|D": rows separated by "|", tiles by ",". Tiles get the letter as
-// their pattern; a tile that is none of the named ones reads back as "N".
-struct Grid {
-    QHash<QString, TileModelPtr> byName;
-    QList<TileRow *> rows;
-
-    explicit Grid(const QString &text) {
-        if (text.isEmpty()) {
-            return;
-        }
-        qint64 index = 0;
-        for (const QString &rowText : text.split(QLatin1Char('|'))) {
-            QList<TileModelPtr> tiles;
-            for (const QString &name : rowText.split(QLatin1Char(','))) {
-                auto tile = tileWithPattern(name);
-                byName.insert(name, tile);
-                tiles.append(tile);
-            }
-            rows.append(new TileRow(index++, tiles));
-        }
-    }
-
-    QString describe(const AppModel &model) const {
-        QStringList rowTexts;
-        for (const TileRow *row : model.tiles()) {
-            QStringList names;
-            for (const auto &tile : row->tiles()) {
-                names.append(byName.key(tile, QStringLiteral("N")));
-            }
-            rowTexts.append(names.join(QLatin1Char(',')));
-        }
-        return rowTexts.join(QLatin1Char('|'));
-    }
-};
 
 } // namespace
 
@@ -640,6 +606,10 @@ private slots:
             {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("chart", "a")}}},
              QJsonObject{{"index", 1}, {"tiles", QJsonArray{storedTile("gauge", "b")}}}});
         const QByteArray empty = layoutJson(processName, {});
+        const QByteArray failsAfterAGoodRow = layoutJson(
+            processName,
+            {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("text", "a")}}},
+             QJsonObject{{"index", 1}, {"tiles", QJsonArray{storedTile("gauge", "b")}}}});
         const QStringList activity{QStringLiteral("activity")};
 
         QTest::newRow("no file, default tile") << QByteArray() << true << ""
@@ -658,6 +628,8 @@ private slots:
             << badKind << false << readError << readMessage << true << QStringList() << 0;
         QTest::newRow("a good row, then a bad one")
             << goodThenBad << false << readError << readMessage << true << QStringList() << 0;
+        QTest::newRow("a restore that fails after a good row")
+            << failsAfterAGoodRow << true << readError << readMessage << true << activity << 0;
         QTest::newRow("not JSON") << QByteArray("{\"processName\": ") << true << readError
                                   << readMessage << true << activity << 0;
         QTest::newRow("empty grid") << empty << true << ""

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,33 @@ private slots:
         }
         MainQueue::runPending();
         QCOMPARE(int(order.size()), kItems);
+    }
+
+    void anItemOfAGoneContextIsDropped_data() {
+        QTest::addColumn<bool>("delayed");
+        QTest::newRow("post") << false;
+        QTest::newRow("after") << true;
+    }
+    void anItemOfAGoneContextIsDropped() {
+        QFETCH(bool, delayed);
+        std::vector<QString> seen;
+        auto kept = std::make_unique<QObject>();
+        auto gone = std::make_unique<QObject>();
+        const auto post = [delayed](QObject *context, MainQueue::Item item) {
+            if (delayed) {
+                MainQueue::after(context, 10, std::move(item));
+            } else {
+                MainQueue::post(context, std::move(item));
+            }
+        };
+        post(kept.get(), [&] { seen.push_back(QStringLiteral("kept")); });
+        post(gone.get(), [&] { seen.push_back(QStringLiteral("gone")); });
+        MainQueue::post([&] { seen.push_back(QStringLiteral("plain")); });
+        gone.reset();
+        QTRY_COMPARE(seen.size(), std::size_t(2));
+        QTest::qWait(30);
+        QCOMPARE(seen, delayed ? (std::vector<QString>{"plain", "kept"})
+                               : (std::vector<QString>{"kept", "plain"}));
     }
 
     void runPendingDrainsSynchronously() {
