@@ -306,15 +306,21 @@ double pcreAlone(const std::vector<Regex> &regexes, const std::vector<std::strin
 double prefiltered(const Prefilter &prefilter, const std::vector<Regex> &regexes,
                    const std::vector<std::string> &lines, qint64 *values) {
     qint64 made = 0;
-    std::vector<std::uint8_t> candidates(regexes.size());
+    std::vector<unsigned> candidates;
+    std::vector<std::size_t> refused;
+    for (std::size_t i = 0; i < regexes.size(); ++i) {
+        if (!prefilter.accepts(int(i))) {
+            refused.push_back(i);
+        }
+    }
+    std::vector<std::size_t> tried;
     const double seconds = secondsOf([&] {
         for (const std::string &line : lines) {
-            std::fill(candidates.begin(), candidates.end(), std::uint8_t(0));
+            candidates.clear();
             prefilter.scan(line, candidates);
-            for (std::size_t i = 0; i < regexes.size(); ++i) {
-                if (!candidates[i] && prefilter.accepts(int(i))) {
-                    continue;
-                }
+            tried.assign(refused.begin(), refused.end());
+            tried.insert(tried.end(), candidates.begin(), candidates.end());
+            for (const std::size_t i : tried) {
                 if (const auto found = regexes[i].find(line, 1); found.groupSet) {
                     const QString value =
                         QString::fromUtf8(found.group.data(), qsizetype(found.group.size()));

@@ -43,7 +43,7 @@ bool mayCompile(const std::string &pattern) {
 }
 
 int onMatch(unsigned int id, unsigned long long, unsigned long long, unsigned int, void *context) {
-    (*static_cast<std::vector<std::uint8_t> *>(context))[id] = 1;
+    static_cast<std::vector<unsigned> *>(context)->push_back(id);
     return 0;
 }
 
@@ -117,7 +117,7 @@ std::shared_ptr<Prefilter> Prefilter::build(const QStringList &patterns) {
 
 Prefilter::~Prefilter() = default;
 
-bool Prefilter::scan(std::string_view line, std::vector<std::uint8_t> &candidates) const {
+bool Prefilter::scan(std::string_view line, std::vector<unsigned> &candidates) const {
     return hs_scan(m_database->database, line.data(), unsigned(line.size()), 0, m_database->scratch,
                    onMatch, &candidates) == HS_SUCCESS;
 }
@@ -136,7 +136,7 @@ std::shared_ptr<Prefilter> Prefilter::build(const QStringList &) {
 
 Prefilter::~Prefilter() = default;
 
-bool Prefilter::scan(std::string_view, std::vector<std::uint8_t> &) const {
+bool Prefilter::scan(std::string_view, std::vector<unsigned> &) const {
     return false;
 }
 

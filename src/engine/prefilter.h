@@ -30,10 +30,10 @@ public:
     /// Whether pattern `id` is in the database; a refused one must always be matched.
     bool accepts(int id) const { return m_accepted[std::size_t(id)]; }
 
-    /// Marks in `candidates` (one flag per pattern id, cleared by the caller) every pattern
-    /// that may match the ASCII `line`. Returns false when the scan failed: then every pattern
-    /// has to be tried.
-    bool scan(std::string_view line, std::vector<std::uint8_t> &candidates) const;
+    /// Appends to `candidates` the id of every pattern that may match the ASCII `line`, each
+    /// once, in no particular order. Returns false when the scan failed: then every pattern has
+    /// to be tried.
+    bool scan(std::string_view line, std::vector<unsigned> &candidates) const;
 
 private:
     Prefilter() = default;

@@ -148,12 +148,18 @@ void TileMatcher::rebuild() {
                     ids.insert(known.at(id), id);
                 }
             }
-            for (Slot &slot : table->patterns) {
+            table->slotsOfId.resize(std::size_t(known.size()));
+            for (std::size_t i = 0; i < table->patterns.size(); ++i) {
+                Slot &slot = table->patterns[i];
                 slot.prefilterId = ids.value(slot.regex.pattern(), -1);
-                table->prefiltered += slot.prefilterId >= 0 ? 1 : 0;
+                if (slot.prefilterId >= 0) {
+                    ++table->prefiltered;
+                    table->slotsOfId[std::size_t(slot.prefilterId)].push_back(int(i));
+                } else {
+                    table->unfiltered.push_back(int(i));
+                }
             }
             table->prefilter = m_prefilter;
-            m_candidates.assign(std::size_t(known.size()), 0);
         }
     }
     m_table = std::move(table);
@@ -177,33 +183,39 @@ bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures) {
     m_usedPrefilter = prefilter != nullptr;
     const std::size_t first = captures.size();
     bool matched = false;
-    int lines = 0;
-    LineScanner::forEachLine(text, [&](std::string_view line, bool ascii) {
-        ++lines;
-        bool filtered = false;
-        if (prefilter && ascii) {
-            std::fill(m_candidates.begin(), m_candidates.end(), std::uint8_t(0));
-            filtered = prefilter->scan(line, m_candidates);
+    const auto &patterns = current->patterns;
+    const auto tryPattern = [&](std::size_t i, std::string_view line) {
+        const Slot &slot = patterns[i];
+        const Regex::Found found = slot.regex.find(line, 1);
+        if (!found.matched) {
+            return;
         }
-        const auto &patterns = current->patterns;
+        matched = true;
+        // An unset group 1 still counts as a match of the line, with no value to show.
+        if (found.groupSet) {
+            captures.push_back({int(i), slot.tile, found.group});
+        }
+    };
+    LineScanner::forEachLine(text, [&](std::string_view line, bool ascii) {
+        m_candidates.clear();
+        if (prefilter && ascii && prefilter->scan(line, m_candidates)) {
+            for (const int i : current->unfiltered) {
+                tryPattern(std::size_t(i), line);
+            }
+            for (const unsigned id : m_candidates) {
+                for (const int i : current->slotsOfId[id]) {
+                    tryPattern(std::size_t(i), line);
+                }
+            }
+            return;
+        }
         for (std::size_t i = 0; i < patterns.size(); ++i) {
-            const Slot &slot = patterns[i];
-            if (filtered && slot.prefilterId >= 0 && !m_candidates[std::size_t(slot.prefilterId)]) {
-                continue;
-            }
-            const Regex::Found found = slot.regex.find(line, 1);
-            if (!found.matched) {
-                continue;
-            }
-            matched = true;
-            // An unset group 1 still counts as a match of the line, with no value to show.
-            if (found.groupSet) {
-                captures.push_back({int(i), slot.tile, found.group});
-            }
+            tryPattern(i, line);
         }
     });
-    // Line by line the values come out interleaved; the tiles took them tile after tile.
-    if (lines > 1 && captures.size() - first > 1) {
+    // The values come out line by line and, through the prefilter, in no order of tiles; the
+    // tiles took them tile after tile.
+    if (captures.size() - first > 1) {
         std::stable_sort(captures.begin() + std::ptrdiff_t(first), captures.end(),
                          [](const Capture &a, const Capture &b) { return a.slot < b.slot; });
     }

@@ -73,6 +73,10 @@ private:
         std::vector<Slot> patterns;
         std::shared_ptr<Prefilter> prefilter;
         int prefiltered = 0;
+        // For a prefiltered line: the slots of each prefilter id, and the slots it cannot rule
+        // out (not in the database), so a line costs only its candidates.
+        std::vector<std::vector<int>> slotsOfId;
+        std::vector<int> unfiltered;
     };
     // What the GUI thread and a prefilter build share.
     struct Build {
@@ -95,6 +99,6 @@ private:
     std::shared_ptr<Build> m_build;
     // The patterns of the build in flight, or of the last one that failed (not tried again).
     QStringList m_buildPatterns;
-    std::vector<std::uint8_t> m_candidates;
+    std::vector<unsigned> m_candidates;
     bool m_usedPrefilter = false;
 };

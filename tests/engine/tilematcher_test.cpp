@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,10 +254,10 @@ private slots:
         QVERIFY(!prefilter->accepts(int(patterns.indexOf(QStringLiteral("GRÖSSE: (\\d+)")))));
         QVERIFY(
             !prefilter->accepts(int(patterns.indexOf(QStringLiteral("\\x{212A}elvin (\\d+)")))));
-        std::vector<std::uint8_t> candidates(std::size_t(patterns.size()));
+        std::vector<unsigned> candidates;
         QVERIFY(prefilter->scan("CPU: 12", candidates));
-        QCOMPARE(candidates[0], std::uint8_t(1));
-        QCOMPARE(candidates[2], std::uint8_t(0));
+        QVERIFY(std::find(candidates.begin(), candidates.end(), 0u) != candidates.end());
+        QVERIFY(std::find(candidates.begin(), candidates.end(), 2u) == candidates.end());
     }
 
     void windowsAgreeOnValuesAndAutomaticTiles_data() {
