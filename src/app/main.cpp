@@ -11,11 +11,15 @@
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/palette.h"
+#include "welcome/welcomesetup.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,6 +50,23 @@ void quitOnSignals(QObject *context) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+// With QUORBEL_PRINT_WINDOWS set, each window that opens prints the titles of the windows on
+// screen to standard error, so a script or the smoke test sees them without a window system.
+void printWindowsOnOpening(TileApp &app) {
+    if (!qEnvironmentVariableIsSet("QUORBEL_PRINT_WINDOWS")) {
+        return;
+    }
+    QObject::connect(&app, &TileApp::windowOpened, &app, [&app] {
+        QJsonArray titles;
+        for (const QWidget *window : app.windows()) {
+            titles.append(window->windowTitle());
+        }
+        std::fprintf(stderr, "windows: %s\n",
+                     QJsonDocument(titles).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stderr);
+    });
 }
 
 } // namespace
@@ -89,6 +110,8 @@ int main(int argc, char *argv[]) {
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();
     MenuSetup::attach(tileApp, &preferences, &updater);
+    WelcomeSetup::attach(tileApp, &preferences);
+    printWindowsOnOpening(tileApp);
     QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,
                      [&] { tileApp.openSettings(preferences.preferencesSelectedTab()); });
     AppDelegate delegate(tileApp,

@@ -16,6 +16,8 @@ QString WebPages::settingsKey(Page page) {
         return QStringLiteral("pages/communitySupport");
     case Page::SupportMail:
         return QStringLiteral("support/mail");
+    case Page::Product:
+        return QStringLiteral("pages/product");
     }
     return {};
 }
@@ -34,6 +36,8 @@ QString WebPages::defaultAddress(Page page) {
         return QStringLiteral("https://quorbel.example/community/new?category=support");
     case Page::SupportMail:
         return QStringLiteral("support@quorbel.example");
+    case Page::Product:
+        return QStringLiteral("https://quorbel.example/");
     }
     return {};
 }

@@ -5,11 +5,18 @@
 
 class QSettings;
 
-/// The addresses that the Help menu and the feedback window open outside the program: settings
-/// with built-in defaults. Stateless; any thread.
+/// The addresses that the Help menu, the feedback window and the what's-new sheet open outside
+/// the program: settings with built-in defaults. Stateless; any thread.
 class WebPages final {
 public:
-    enum class Page { SampleApp, PrivacyNote, LicenceAgreement, CommunitySupport, SupportMail };
+    enum class Page {
+        SampleApp,
+        PrivacyNote,
+        LicenceAgreement,
+        CommunitySupport,
+        SupportMail,
+        Product
+    };
 
     /// The settings key of `page`, e.g. "pages/sampleApp".
     static QString settingsKey(Page page);

@@ -55,6 +55,34 @@ private slots:
         QVERIFY(log.open(QIODevice::WriteOnly));
     }
 
+    void launchWithoutArgumentsShowsWelcome() {
+        QProcessEnvironment environment = m_environment;
+        environment.insert("QUORBEL_PRINT_WINDOWS", "1");
+        environment.insert("QUORBEL_INSTANCE_SOCKET", m_home.filePath("runtime/welcome-socket"));
+        QProcess quorbel;
+        quorbel.setProcessEnvironment(environment);
+        quorbel.start(quorbelPath(), {});
+        QVERIFY(quorbel.waitForStarted(10000));
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += quorbel.readAllStandardError()).contains("windows: "),
+                                 20000);
+        // Nothing else follows it on screen: no onboarding, no tile window.
+        QTest::qWait(1500);
+        errors += quorbel.readAllStandardError();
+        QStringList reports;
+        for (const QByteArray &line : errors.split('\n')) {
+            if (line.startsWith("windows: ")) {
+                reports.append(QString::fromUtf8(line));
+            }
+        }
+        QCOMPARE(reports, QStringList{"windows: [\"Welcome to quorbel\"]"});
+        QVERIFY(!quorbel.readAllStandardOutput().contains("[\""));
+
+        ::kill(pid_t(quorbel.processId()), SIGTERM);
+        QVERIFY(quorbel.waitForFinished(20000));
+        QCOMPARE(quorbel.exitCode(), 0);
+    }
+
     void followsFileAndSavesTiles() {
         m_quorbel.setProcessEnvironment(m_environment);
         m_quorbel.setProcessChannelMode(QProcess::SeparateChannels);

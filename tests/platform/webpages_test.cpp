@@ -22,7 +22,7 @@ void WebPagesTest::settingOverridesDefault() {
     QTemporaryDir dir;
     QSettings settings(dir.filePath(u"quorbel.conf"_qs), QSettings::IniFormat);
     for (Page page : {Page::SampleApp, Page::PrivacyNote, Page::LicenceAgreement,
-                      Page::CommunitySupport, Page::SupportMail}) {
+                      Page::CommunitySupport, Page::SupportMail, Page::Product}) {
         QCOMPARE(WebPages::address(page, settings), WebPages::defaultAddress(page));
         QVERIFY(!WebPages::url(page, WebPages::defaultAddress(page)).isEmpty());
     }

@@ -57,6 +57,12 @@ private slots:
                                                                 m_recent.prepend(name);
                                                             }});
         m_focusReopened = true;
+        // The real welcome window needs the preferences; a window with its title stands in.
+        m_app->setWindowFactory("WelcomeWindow", [] {
+            auto *window = new QWidget;
+            window->setWindowTitle("Welcome to quorbel");
+            return window;
+        });
     }
 
     void cleanup() {

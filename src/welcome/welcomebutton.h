@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QString>
+
+/// A borderless button of the welcome window: a blue symbol followed by a rich text (a
+/// localised text with its mark-up) in the primary colour, blue while `setTextHighlighted` is
+/// on. GUI thread; owned by its window.
+class WelcomeButton final : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WelcomeButton)
+
+public:
+    /// `symbolFont` sizes the symbol as a glyph of that font would be; `symbolPadding` is the
+    /// room left and right of the symbol.
+    WelcomeButton(QString symbol, QString html, const QFont &textFont, QFont symbolFont,
+                  int symbolPadding, QWidget *parent = nullptr);
+
+    QString symbol() const { return m_symbol; }
+    QString html() const { return m_html; }
+    bool isTextHighlighted() const { return m_textHighlighted; }
+    void setTextHighlighted(bool highlighted);
+    /// The colour the text is drawn in now.
+    QColor textColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int symbolSide() const;
+    QSizeF textSize() const;
+
+    QString m_symbol;
+    QString m_html;
+    QFont m_symbolFont;
+    int m_symbolPadding;
+    bool m_textHighlighted = false;
+    bool m_focusRing = false;
+};
