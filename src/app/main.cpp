@@ -52,6 +52,19 @@ void quitOnSignals(QObject *context) {
     sigaction(SIGINT, &action, nullptr);
 }
 
+// How long a later launch waits for the running quorbel to confirm its command line. A
+// launch that reached a running quorbel never becomes a second one: both would write the same
+// settings files.
+constexpr int kConnectMs = 2000;
+constexpr int kAnswerMs = 10000;
+
+int notResponding() {
+    std::fputs("quorbel: the running quorbel is not responding; this launch ends without "
+               "opening anything. Try again once it responds, or end it first.\n",
+               stderr);
+    return 1;
+}
+
 // With QUORBEL_PRINT_WINDOWS set, each window that opens prints the titles of the windows on
 // screen to standard error, so a script or the smoke test sees them without a window system.
 void printWindowsOnOpening(TileApp &app) {
@@ -78,8 +91,13 @@ int main(int argc, char *argv[]) {
     }
     // A later launch hands its command line to the running quorbel and is done.
     SingleInstance instance;
-    if (instance.forward(processArguments, 2000)) {
+    switch (instance.handOver(processArguments, kConnectMs, kAnswerMs)) {
+    case SingleInstance::HandOver::delivered:
         return 0;
+    case SingleInstance::HandOver::notResponding:
+        return notResponding();
+    case SingleInstance::HandOver::noInstance:
+        break;
     }
 
     QApplication::setApplicationName(QStringLiteral("quorbel"));
@@ -88,8 +106,17 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     Palette::applyAppearanceFromEnvironment();
-    if (!instance.listen() && instance.forward(processArguments, 2000)) {
-        return 0;
+    // Another launch may have become the running instance meanwhile. Without a socket of
+    // its own and nobody to hand over to, quorbel still runs, alone.
+    if (!instance.listen()) {
+        switch (instance.handOver(processArguments, kConnectMs, kAnswerMs)) {
+        case SingleInstance::HandOver::delivered:
+            return 0;
+        case SingleInstance::HandOver::notResponding:
+            return notResponding();
+        case SingleInstance::HandOver::noInstance:
+            break;
+        }
     }
     quitOnSignals(&app);
 

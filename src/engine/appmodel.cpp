@@ -19,6 +19,7 @@
 #include "storage/preferencestab.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStringEncoder>
 #include <QDateTime>
@@ -38,6 +39,10 @@ QMetaObject::Connection &debugHotKeyConnection() {
 }
 
 const QString systemPrefix = QStringLiteral("$sys:");
+
+// Room for the UTF-8 of any ordinary log text; a longer one gets a buffer of its own.
+constexpr std::size_t kKeptUtf8Capacity = 256 * 1024;
+constexpr std::size_t kKeptCaptures = 4096;
 
 } // namespace
 
@@ -187,6 +192,12 @@ void AppModel::process(const QString &text) {
         buffer.resize(needed);
     }
     const char *end = encoder.appendToBuffer(buffer.data(), text);
+    // A buffer that grew for one long text is given back after it, not kept for good.
+    const auto release = qScopeGuard([&buffer] {
+        if (buffer.capacity() > kKeptUtf8Capacity) {
+            std::string().swap(buffer);
+        }
+    });
     processUtf8(std::string_view(buffer.data(), std::size_t(end - buffer.data())), &text);
 }
 
@@ -210,6 +221,10 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
         queueValue(capture.tile, capture.value);
     }
     captures.clear();
+    if (captures.capacity() > kKeptCaptures) {
+        // As for the text buffer: a text of very many lines does not keep its room.
+        std::vector<TileMatcher::Capture>().swap(captures);
+    }
     if (matched || !m_preferences || m_processName.isNull()) {
         return;
     }

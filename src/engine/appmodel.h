@@ -90,6 +90,8 @@ public:
     void processUtf8(std::string_view utf8);
     /// The matcher of the window's tiles; tests and benchmarks choose its prefilter use.
     TileMatcher &matcher() { return m_matcher; }
+    /// The room held for the UTF-8 of the texts between them; for tests.
+    std::size_t textBufferCapacity() const { return m_utf8.capacity(); }
 
     /// Restores the grid (when layouts are kept), installs the change hooks and adds the
     /// default tile when the grid stays empty.

@@ -106,12 +106,10 @@ CaptureGroups::headingPattern(const AutoCaptureGroup &group, const Regex::Match 
         return std::nullopt;
     }
     const RegexParser::Range range = parser.ranges().at(heading);
-    const QString groupText = regex.mid(range.position, range.length);
+    // Replaced where the group stands, not at the first equal text: "(a)(a)" with the second
+    // group as heading must keep the first.
     QString pattern = regex;
-    const qsizetype at = pattern.indexOf(groupText);
-    if (at >= 0) {
-        // Escaped: a heading such as "Total $" must match itself, not act as an anchor.
-        pattern.replace(at, groupText.size(), Regex::escape(*headline));
-    }
+    // Escaped: a heading such as "Total $" must match itself, not act as an anchor.
+    pattern.replace(range.position, range.length, Regex::escape(*headline));
     return std::make_pair(pattern, *headline);
 }

@@ -572,6 +572,31 @@ void LogProcess::run(const QStringList &arguments) {
     });
 }
 
+void LogProcess::refuse(const QString &reason) {
+    State &state = *m_state;
+    if (state.isRunning) {
+        return;
+    }
+    // A session without a child, so that stop() before the report silences it as it would
+    // the end of a child asked to stop.
+    state.isRunning = true;
+    auto session = std::make_shared<Session>();
+    session->flags = state.flags;
+    session->owner = m_state;
+    state.current = session;
+    post([weak = std::weak_ptr<State>(m_state), session, reason] {
+        auto owner = weak.lock();
+        if (!owner) {
+            return;
+        }
+        if (owner->current == session && !session->stopRequested && owner->handleError) {
+            auto handler = owner->handleError;
+            handler(reason);
+        }
+        owner->ended(session, kLaunchFailedStatus);
+    });
+}
+
 void LogProcess::stop() {
     State &state = *m_state;
     state.isRunning = false;
@@ -596,7 +621,7 @@ bool LogProcess::isRunning() const {
 }
 
 qint64 LogProcess::processId() const {
-    return m_state->current ? m_state->current->pid : 0;
+    return m_state->current && m_state->current->pid > 0 ? m_state->current->pid : 0;
 }
 
 const InputProvider::OutputHandler &LogProcess::handleOutput() const {

@@ -54,6 +54,10 @@ public:
 
     /// Starts the program with these arguments on fresh pipes; does nothing while running.
     void run(const QStringList &arguments);
+    /// Starts nothing: reports `reason` to handleError and an end with kLaunchFailedStatus to
+    /// handleTermination, later and as a child that could not be started would; does nothing
+    /// while running. For a source that finds out before starting that it must not.
+    void refuse(const QString &reason);
     void stop();
     bool isRunning() const;
     /// The id of the current child, or 0; for tests.

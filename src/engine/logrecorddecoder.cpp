@@ -53,6 +53,9 @@ std::optional<LogMessage> LogRecordDecoder::decode(std::string_view line,
             d->buffer.resize(line.size() + simdjson::SIMDJSON_PADDING);
         }
         std::memcpy(d->buffer.data(), line.data(), line.size());
+        // The parser looks at the padding (a "}" there makes it check the balance of the
+        // whole line), so what a longer earlier line left in it must not change the verdict.
+        std::memset(d->buffer.data() + line.size(), 0, simdjson::SIMDJSON_PADDING);
         input = simdjson::padded_string_view(d->buffer.data(), line.size(), d->buffer.size());
     }
 

@@ -14,13 +14,18 @@ namespace {
 
 // Match data is per thread: matching is hot (every tile, every line) and the code object is
 // shared between threads. The JIT's default 32 KiB stack gives up after about a thousand
-// repetitions of a group (a long quoted value), so each thread gets a larger one.
+// repetitions of a group (a long quoted value), so each thread gets a larger one; it is
+// reserved, and only the part a match uses is ever touched. The JIT then handles a value of
+// a few hundred thousand repetitions well within the match limit, which cuts off runaway
+// backtracking instead.
 struct MatchData {
     pcre2_match_data *data = pcre2_match_data_create(64, nullptr);
-    pcre2_jit_stack *jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+    pcre2_jit_stack *jitStack = pcre2_jit_stack_create(32 * 1024, 16 * 1024 * 1024, nullptr);
     pcre2_match_context *context = [this] {
         pcre2_match_context *c = pcre2_match_context_create(nullptr);
         pcre2_jit_stack_assign(c, nullptr, jitStack);
+        pcre2_set_match_limit(c, Regex::kMatchLimit);
+        pcre2_set_depth_limit(c, Regex::kDepthLimit);
         return c;
     }();
     ~MatchData() {
@@ -93,18 +98,25 @@ int Regex::captureCount() const {
 
 namespace {
 
+// The return code of one search within the bounds, from the JIT when it can.
 int matchWith(const pcre2_code *code, bool jit, std::string_view subject, std::size_t offset,
               MatchData &thread) {
     const auto *data = reinterpret_cast<PCRE2_SPTR>(subject.data());
     int rc =
         jit ? pcre2_jit_match(code, data, subject.size(), offset, 0, thread.data, thread.context)
-            : pcre2_match(code, data, subject.size(), offset, 0, thread.data, nullptr);
+            : pcre2_match(code, data, subject.size(), offset, 0, thread.data, thread.context);
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
-        // Longer still: the interpreter keeps its backtracking on the heap. A line that
-        // matches must not be reported as one that does not.
-        rc = pcre2_match(code, data, subject.size(), offset, PCRE2_NO_JIT, thread.data, nullptr);
+        // Longer still: the interpreter keeps its backtracking on the heap, within the same
+        // bounds. A line that matches must not be reported as one that does not.
+        rc = pcre2_match(code, data, subject.size(), offset, PCRE2_NO_JIT, thread.data,
+                         thread.context);
     }
     return rc;
+}
+
+bool isStopped(int rc) {
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+           rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
 } // namespace
@@ -115,7 +127,9 @@ Regex::Found Regex::find(std::string_view subject, int group) const {
         return found;
     }
     MatchData &thread = threadMatchData();
-    if (matchWith(m_code->code, m_code->jit, subject, 0, thread) < 0) {
+    const int rc = matchWith(m_code->code, m_code->jit, subject, 0, thread);
+    if (rc < 0) {
+        found.stopped = isStopped(rc);
         return found;
     }
     found.matched = true;
@@ -132,14 +146,18 @@ Regex::Found Regex::find(std::string_view subject, int group) const {
     return found;
 }
 
-std::optional<Regex::Match> Regex::match(std::string_view subject, std::size_t offset) const {
+Regex::Search Regex::search(std::string_view subject, std::size_t offset) const {
     if (!m_code || offset > subject.size()) {
-        return std::nullopt;
+        return {};
     }
     MatchData &thread = threadMatchData();
     pcre2_match_data *md = thread.data;
-    if (matchWith(m_code->code, m_code->jit, subject, offset, thread) < 0) {
-        return std::nullopt;
+    const int rc = matchWith(m_code->code, m_code->jit, subject, offset, thread);
+    if (isStopped(rc)) {
+        return {std::nullopt, true};
+    }
+    if (rc < 0) {
+        return {};
     }
     const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(md);
     const int pairs = std::min<int>(m_code->captures + 1, int(pcre2_get_ovector_count(md)));
@@ -152,7 +170,7 @@ std::optional<Regex::Match> Regex::match(std::string_view subject, std::size_t o
                                         std::ptrdiff_t(ovector[2 * i + 1])};
         }
     }
-    return m;
+    return {std::move(m), false};
 }
 
 std::vector<Regex::Match> Regex::matchAll(std::string_view subject) const {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -31,11 +33,26 @@ public:
         std::optional<QString> text(int group) const;
     };
 
+    /// The outcome of one search: the match, or none; `stopped` when the search gave up at
+    /// the bound on its cost (a runaway pattern such as "(a|a)+$"), which is not the same as
+    /// finding that the subject does not match.
+    struct Search {
+        std::optional<Match> match;
+        bool stopped = false;
+    };
+
+    /// The most backtracking steps one search may take: about a millisecond of work, so no
+    /// pattern typed into a tile can freeze the window on a line.
+    static constexpr uint32_t kMatchLimit = 100000;
+    /// The deepest backtracking (heap memory) the interpreter may use.
+    static constexpr uint32_t kDepthLimit = 20000;
+
     /// What find() reports: whether the pattern matched, and the bytes of the asked group
-    /// when it took part in the match (they point into the subject).
+    /// when it took part in the match (they point into the subject); `stopped` as for search().
     struct Found {
         bool matched = false;
         bool groupSet = false;
+        bool stopped = false;
         std::string_view group;
     };
 
@@ -47,12 +64,16 @@ public:
     const QString &pattern() const { return m_pattern; }
     int captureCount() const;
 
-    /// The first match at or after `offset` (bytes), or nullopt. Invalid UTF-8 in the subject
-    /// never matches inside the bad bytes but is no error.
-    std::optional<Match> match(std::string_view subject, std::size_t offset = 0) const;
+    /// The first match at or after `offset` (bytes), or none, telling a stopped search apart.
+    /// Invalid UTF-8 in the subject never matches inside the bad bytes but is no error.
+    Search search(std::string_view subject, std::size_t offset = 0) const;
+    /// The first match at or after `offset` (bytes), or nullopt also for a stopped search.
+    std::optional<Match> match(std::string_view subject, std::size_t offset = 0) const {
+        return search(subject, offset).match;
+    }
     /// The first match and one group of it, without building a Match: the hot path of tiles.
     Found find(std::string_view subject, int group = 1) const;
-    /// Every non-overlapping match, in order.
+    /// Every non-overlapping match, in order, up to a stopped search.
     std::vector<Match> matchAll(std::string_view subject) const;
     /// Capture group `group` of the first match, or nullopt.
     std::optional<QString> firstCapture(std::string_view subject, int group = 1) const;

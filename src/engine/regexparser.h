@@ -4,7 +4,8 @@
 #include <QString>
 
 /// Finds where each capture group stands in a pattern text: one range per group, from its "("
-/// to its ")" inclusive, in the order the groups close (inner groups first). Positions count
+/// to its ")" inclusive, in the order the groups open (as PCRE2 numbers them: an outer group
+/// before the groups inside it). Positions count
 /// UTF-16 units of the pattern. Groups opened by "(?" are not counted; a bracket after a
 /// backslash is literal. A plain value.
 class RegexParser final {

@@ -187,6 +187,10 @@ bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures) {
     const auto tryPattern = [&](std::size_t i, std::string_view line) {
         const Slot &slot = patterns[i];
         const Regex::Found found = slot.regex.find(line, 1);
+        if (found.stopped) {
+            slot.tile->noteStoppedLine(slot.regex.pattern());
+            return;
+        }
         if (!found.matched) {
             return;
         }

@@ -7,6 +7,7 @@
 #include "platform/mainqueue.h"
 #include "storage/localizable.h"
 
+#include <QDebug>
 #include <QTimer>
 
 #include <charconv>
@@ -94,6 +95,10 @@ bool TileModel::process(std::string_view utf8) {
     bool matched = false;
     LineScanner::forEachLine(utf8, [&](std::string_view line, bool) {
         const Regex::Found found = regex.find(line, 1);
+        if (found.stopped) {
+            noteStoppedLine(regex.pattern());
+            return;
+        }
         if (!found.matched) {
             return;
         }
@@ -109,6 +114,18 @@ bool TileModel::process(std::string_view utf8) {
         });
     });
     return matched;
+}
+
+void TileModel::noteStoppedLine(const QString &pattern) {
+    ++m_stoppedLines;
+    if (m_reportedStoppedPattern == pattern) {
+        return;
+    }
+    m_reportedStoppedPattern = pattern;
+    qWarning().noquote() << QStringLiteral(
+                                "quorbel: the pattern \"%1\" of a tile was stopped on a line: "
+                                "matching it takes too long; such lines are skipped")
+                                .arg(pattern);
 }
 
 bool TileModel::matchesLines() const {

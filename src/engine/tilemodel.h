@@ -93,6 +93,9 @@ public:
     void countActivity(qint64 texts);
     /// Writes the texts counted but not yet written, now.
     void publishActivity();
+    /// Counts a line the pattern was stopped on and says so once per pattern; the window
+    /// controller's matcher calls it too.
+    void noteStoppedLine(const QString &pattern);
 
     /// Gives this (new) tile the pattern, group, text and history length of `other`; a tile
     /// copied from an activity tile becomes a plain text tile without group.
@@ -128,6 +131,11 @@ public:
     bool regexInvalid() const { return m_regexInvalid; }
     /// The expression the tile matches with; nullopt until a pattern first compiled.
     const std::optional<Regex> &compiledRegex() const { return m_compiledRegex; }
+
+    /// How many lines the pattern was stopped on: matching them took longer than one search
+    /// may (Regex::kMatchLimit), so they count as neither matched nor unmatched. The first
+    /// stop of each pattern prints one line. Not published.
+    qint64 stoppedLines() const { return m_stoppedLines; }
 
     bool containerShouldChange() const { return m_containerShouldChange; }
     void setContainerShouldChange(bool value);
@@ -205,6 +213,9 @@ private:
     QString m_regex;
     bool m_regexInvalid = false;
     std::optional<Regex> m_compiledRegex;
+    qint64 m_stoppedLines = 0;
+    /// The pattern whose stop was last printed, so a runaway pattern prints once, not per line.
+    QString m_reportedStoppedPattern;
     bool m_containerShouldChange = false;
     std::optional<AutoCaptureGroup> m_autoCapture;
     std::optional<CaptureMatch> m_autoCaptureMatch;

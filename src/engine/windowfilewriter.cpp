@@ -2,10 +2,10 @@
 
 #include "platform/mainqueue.h"
 #include "storage/appfilesystem.h"
+#include "storage/atomicfile.h"
 #include "storage/settingsfiles.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <atomic>
@@ -50,10 +50,7 @@ bool WindowFileWriter::write(const Job &job) {
         SettingsFiles::moveAside(*path).isEmpty()) {
         return false;
     }
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(job.bytes) != job.bytes.size() ||
-        !file.commit()) {
-        file.cancelWriting();
+    if (!AtomicFile::write(*path, job.bytes)) {
         return false;
     }
     ++written;

@@ -2,10 +2,13 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,11 +39,12 @@ QString SingleInstance::defaultSocketPath() {
     return QDir(dir).filePath(QStringLiteral("quorbel-instance"));
 }
 
-bool SingleInstance::forward(const QStringList &message, int timeoutMs) const {
+SingleInstance::HandOver SingleInstance::handOver(const QStringList &message, int connectMs,
+                                                  int answerMs) const {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(timeoutMs)) {
-        return false;
+    if (!socket.waitForConnected(connectMs)) {
+        return nobodyListens(socket) ? HandOver::noInstance : HandOver::notResponding;
     }
     QByteArray payload;
     {
@@ -48,19 +52,36 @@ bool SingleInstance::forward(const QStringList &message, int timeoutMs) const {
         out.setVersion(streamVersion);
         out << message;
     }
+    // From here on somebody holds the socket: whatever goes wrong, it is a running quorbel
+    // that does not answer, never a reason to become a second one.
+    QElapsedTimer waited;
+    waited.start();
+    const auto left = [&] {
+        return std::max(1, answerMs - int(waited.elapsed()));
+    };
     socket.write(payload);
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-        return false;
+    while (socket.bytesToWrite() > 0) {
+        if (waited.elapsed() >= answerMs || !socket.waitForBytesWritten(left())) {
+            return HandOver::notResponding;
+        }
     }
     // The running instance answers once it has read the whole message, so this launch
     // exits only after the hand-over really happened.
     while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(timeoutMs)) {
-            return false;
+        if (waited.elapsed() >= answerMs || !socket.waitForReadyRead(left())) {
+            return HandOver::notResponding;
         }
     }
     char answer = 0;
-    return socket.getChar(&answer) && answer == acknowledgement;
+    return socket.getChar(&answer) && answer == acknowledgement ? HandOver::delivered
+                                                                : HandOver::notResponding;
+}
+
+bool SingleInstance::nobodyListens(const QLocalSocket &socket) {
+    // Only a missing socket or a refused connection mean that no quorbel runs; a timeout
+    // means one holds the socket but is too busy (or stopped) to accept.
+    return socket.error() == QLocalSocket::ServerNotFoundError ||
+           socket.error() == QLocalSocket::ConnectionRefusedError;
 }
 
 bool SingleInstance::listen() {
@@ -76,7 +97,7 @@ bool SingleInstance::listen() {
     }
     QLocalSocket probe;
     probe.connectToServer(m_socketPath);
-    if (probe.waitForConnected(500)) {
+    if (probe.waitForConnected(500) || !nobodyListens(probe)) {
         return false;
     }
     // Nobody answers: whatever is left at the path is a crashed instance's socket.

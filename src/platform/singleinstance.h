@@ -25,10 +25,26 @@ public:
 
     QString socketPath() const { return m_socketPath; }
 
+    enum class HandOver {
+        /// The running instance confirmed the message.
+        delivered,
+        /// Nobody listens on the socket: no quorbel runs.
+        noInstance,
+        /// A quorbel holds the socket but did not confirm in time (busy or stopped).
+        notResponding,
+    };
+
+    /// Hands `message` to a running instance: waits up to `connectMs` to reach it and then up
+    /// to `answerMs` for its confirmation.
+    HandOver handOver(const QStringList &message, int connectMs, int answerMs) const;
     /// Hands `message` to a running instance; true once that instance confirmed it.
-    bool forward(const QStringList &message, int timeoutMs = 3000) const;
-    /// Becomes the running instance. False when another instance answers on the socket (then
-    /// forward to it) or the socket cannot be created.
+    bool forward(const QStringList &message, int timeoutMs = 3000) const {
+        return handOver(message, timeoutMs, timeoutMs) == HandOver::delivered;
+    }
+    /// Becomes the running instance. False when another instance holds the socket, answering
+    /// or not (then hand over to it), or the socket cannot be created. A socket that nobody
+    /// listens on is a crashed instance's and is replaced; one whose owner is merely slow to
+    /// accept is never taken over.
     bool listen();
 
 signals:
@@ -37,6 +53,7 @@ signals:
 
 private:
     void readFrom(QLocalSocket *socket);
+    static bool nobodyListens(const QLocalSocket &socket);
 
     QString m_socketPath;
     QLocalServer *m_server = nullptr;

@@ -73,7 +73,9 @@ UrlRouter::Route UrlRouter::route(const QString &urlText) {
 
     if (host == QLatin1String("new") && !path.isEmpty()) {
         const std::optional<QString> decoded = percentDecode(path);
-        if (!decoded) {
+        // A NUL cannot travel in a child's argument: the helper would watch the name cut at
+        // it while the window carried the whole one.
+        if (!decoded || decoded->contains(QChar(u'\0'))) {
             return {};
         }
         return Route{Route::Kind::tileWindow, decoded->mid(1)};

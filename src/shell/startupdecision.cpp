@@ -9,6 +9,11 @@ QStringList StartupDecision::launchArguments(const QStringList &processArguments
             ++i;
             continue;
         }
+        // A name holding a NUL would reach the log helper cut short; argv cannot carry one,
+        // but a handed-over command line can.
+        if (processArguments.at(i).contains(QChar(u'\0'))) {
+            continue;
+        }
         result.append(processArguments.at(i));
     }
     return result;

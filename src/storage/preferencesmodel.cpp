@@ -2,6 +2,7 @@
 
 #include "storage/alertqueue.h"
 #include "storage/appfilesystem.h"
+#include "storage/settingsfiles.h"
 
 #include <QFile>
 
@@ -32,6 +33,7 @@ PreferencesModel::PreferencesModel(const QList<AutoCaptureGroup> &groups, AlertQ
     m_recent.storeDefaultIfMissing();
 
     m_alertQueue = alertQueue;
+    tellAboutFallbackFolder();
 
     const QList<QString> stored = m_enabledAutoCaptures.value();
     setAutoCapture(mergeEnabledAutoCaptures(groups, QSet<QString>(stored.begin(), stored.end())));
@@ -39,6 +41,28 @@ PreferencesModel::PreferencesModel(const QList<AutoCaptureGroup> &groups, AlertQ
 }
 
 PreferencesModel::~PreferencesModel() = default;
+
+void PreferencesModel::tellAboutFallbackFolder() {
+    // Settings in a temporary folder are lost when the run ends (the first-run onboarding
+    // comes back every time), which the user must hear of, once.
+    const auto notice = SettingsFiles::takeFallbackNotice();
+    if (!notice) {
+        return;
+    }
+    const QString used = notice->used.isEmpty() ? QStringLiteral("no folder at all") : notice->used;
+    SettingsFiles::printError(
+        QStringLiteral("quorbel cannot write to %1; settings are kept in %2 for this run only.")
+            .arg(notice->unwritable, used));
+    if (m_alertQueue) {
+        m_alertQueue->add(Alert(
+            QStringLiteral("Settings cannot be saved"),
+            QStringLiteral("quorbel cannot write to the folder %1. Until it can, settings are "
+                           "kept in %2 and are lost when quorbel ends.")
+                .arg(notice->unwritable, used),
+            {{QStringLiteral("OK"), [] {
+              }}}));
+    }
+}
 
 void PreferencesModel::setAutoCapture(const QList<AutoCaptureGroup> &groups) {
     emit objectWillChange();

@@ -118,6 +118,7 @@ signals:
     void settingsWindowRequested();
 
 private:
+    void tellAboutFallbackFolder();
     void saveEnabledAutoCaptures();
 
     QList<AutoCaptureGroup> m_autoCapture;

@@ -1,22 +1,35 @@
 #include "storage/settingsfiles.h"
 
 #include "storage/appfilesystem.h"
+#include "storage/atomicfile.h"
 #include "storage/jsondecoder.h"
 #include "storage/jsonencoder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
 QString privateFallbackFolder() {
     static const QString path = SettingsFiles::makePrivateFolder();
     return path;
+}
+
+// The first storage folder that could not be had, and whether the run has said so yet.
+struct Fallback {
+    std::mutex mutex;
+    QString unwritable;
+    bool told = false;
+};
+
+Fallback &fallback() {
+    static Fallback instance;
+    return instance;
 }
 
 } // namespace
@@ -36,13 +49,30 @@ QString SettingsFiles::makePrivateFolder() {
 
 QString SettingsFiles::folder() {
     const QString support = AppFileSystem::applicationSupport();
+    const QString storage = support + QStringLiteral("/tile-storage");
     if (!support.isEmpty() && QDir().mkpath(support)) {
-        const QString storage = support + QStringLiteral("/tile-storage");
         if (QFileInfo(storage).isDir() || QDir(support).mkdir(QStringLiteral("tile-storage"))) {
             return storage;
         }
     }
+    {
+        Fallback &state = fallback();
+        const std::lock_guard lock(state.mutex);
+        if (state.unwritable.isEmpty()) {
+            state.unwritable = support.isEmpty() ? QStringLiteral("(no data folder)") : storage;
+        }
+    }
     return privateFallbackFolder();
+}
+
+std::optional<SettingsFiles::FallbackNotice> SettingsFiles::takeFallbackNotice() {
+    Fallback &state = fallback();
+    const std::lock_guard lock(state.mutex);
+    if (state.unwritable.isEmpty() || state.told) {
+        return std::nullopt;
+    }
+    state.told = true;
+    return FallbackNotice{state.unwritable, privateFallbackFolder()};
 }
 
 QString SettingsFiles::fileName(const QString &key) {
@@ -87,15 +117,7 @@ bool SettingsFiles::write(const QString &path, const QJsonValue &value, QString 
         }
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        if (error) {
-            *error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
-        }
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, *bytes, error);
 }
 
 QString SettingsFiles::moveAside(const QString &path, const QDateTime &now) {

@@ -5,6 +5,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+
 /// The settings files of the storage folder: where they live, reading, atomic writing and
 /// moving a damaged one aside. Free of state apart from the once-made fallback folder; safe from
 /// any thread.
@@ -17,6 +19,14 @@ QString folder();
 /// A fresh folder in the temporary folder that only this user can enter (mode 0700), or empty
 /// when none can be made. `folder()` makes its fallback with it, once per process.
 QString makePrivateFolder();
+/// When folder() had to fall back: the storage folder that could not be made or written and
+/// the private folder used instead, handed out once per process so that the run says so
+/// once; nothing afterwards, or when there was no fallback.
+struct FallbackNotice {
+    QString unwritable;
+    QString used;
+};
+std::optional<FallbackNotice> takeFallbackNotice();
 /// The settings file of `key` in `directory`: "defaults-" + key + ".json".
 QString fileName(const QString &key);
 

@@ -122,6 +122,29 @@ private slots:
                                  20000);
     }
 
+    void stalledInstanceKeepsALaterLaunchOut() {
+        // Stopped, the running quorbel holds its socket but answers nobody.
+        QCOMPARE(::kill(pid_t(m_quorbel.processId()), SIGSTOP), 0);
+        QProcess second;
+        second.setProcessEnvironment(m_environment);
+        second.start(quorbelPath(), {m_home.filePath("third.log")});
+        const bool finished = second.waitForFinished(60000);
+        ::kill(pid_t(m_quorbel.processId()), SIGCONT);
+        if (!finished) {
+            second.kill();
+            second.waitForFinished(5000);
+        }
+        QVERIFY2(finished, "the later launch went on as a second quorbel");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY2(second.readAllStandardError().contains("not responding"),
+                 "no word that the running quorbel does not respond");
+        QVERIFY(QFile::exists(m_home.filePath("runtime/quorbel-instance")));
+        // Woken up, the instance still reads the command line left in its socket.
+        const QByteArray third = QByteArray("\"" + m_home.filePath("third.log").toUtf8() + "\"");
+        QTRY_VERIFY_WITH_TIMEOUT(readOutput().contains(third), 20000);
+    }
+
     void quitsOnTerm() {
         ::kill(pid_t(m_quorbel.processId()), SIGTERM);
         QVERIFY(m_quorbel.waitForFinished(20000));

@@ -190,6 +190,18 @@ private slots:
         QCOMPARE(model->allTiles().size(), 1);
     }
 
+    void longTextDoesNotKeepItsBuffer() {
+        auto model = makeModel();
+        auto tile = tileWithPattern(QStringLiteral("^(\\w+)$"));
+        model->setTiles({new TileRow(0, {tile})});
+        feed(*model, {QString(1024 * 1024, u'x')});
+        QCOMPARE(tile->value().size(), 1024 * 1024);
+        feed(*model, {QStringLiteral("short")});
+        QCOMPARE(tile->value(), QStringLiteral("short"));
+        QVERIFY2(model->textBufferCapacity() < 64 * 1024,
+                 qPrintable(QString::number(model->textBufferCapacity())));
+    }
+
     // ---- Automatic tiles -----------------------------------------------------------------
 
     void gridFillsRowsThenDropsTheSeventhTile() {

@@ -262,6 +262,52 @@ private slots:
         QVERIFY(!headingFor(group, text));
     }
 
+    void storedGroupHeading_data() {
+        QTest::addColumn<QString>("regex");
+        QTest::addColumn<QList<TokenType>>("tokens");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("pattern");
+
+        QTest::newRow("outer group of a nest")
+            << R"(((\w+) total): (.+))"
+            << QList<TokenType>{TokenType::heading, TokenType::value, TokenType::value}
+            << "grand total: 5"
+            << "grand total"
+            << "grand total: (.+)";
+        QTest::newRow("inner group of a nest")
+            << R"((\d+) ((\w+) total): (.+))"
+            << QList<TokenType>{TokenType::value, TokenType::value, TokenType::heading,
+                                TokenType::value}
+            << "7 grand total: 5"
+            << "grand"
+            << R"((\d+) (grand total): (.+))";
+        QTest::newRow("heading after an equal group")
+            << "(.+)=(.+)" << QList<TokenType>{TokenType::value, TokenType::heading} << "a=b"
+            << "b"
+            << "(.+)=b";
+    }
+
+    void storedGroupHeading() {
+        QFETCH(QString, regex);
+        QFETCH(QList<TokenType>, tokens);
+        QFETCH(QString, text);
+        QFETCH(QString, headline);
+        QFETCH(QString, pattern);
+
+        AutoCaptureGroup group;
+        group.regex = regex;
+        group.tokenTypes = tokens;
+        const auto result = headingFor(group, text);
+        QVERIFY(result);
+        QCOMPARE(result->second, headline);
+        QCOMPARE(result->first, pattern);
+        // The new tile's pattern must match the very line that made it.
+        const QByteArray utf8 = text.toUtf8();
+        QVERIFY(Regex::compile(result->first)
+                    .matches(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    }
+
     void headingInTheSecondGroup() {
         AutoCaptureGroup group;
         group.regex = QStringLiteral(R"((.+)=(\d+))");
@@ -293,7 +339,11 @@ private slots:
         QTest::newRow("colon pair") << R"((.+)\s*\:\s+(.+))" << Ranges{{0, 4}, {12, 4}};
         QTest::newRow("non-capturing group") << "(?:a)(b)" << Ranges{{5, 3}};
         QTest::newRow("escaped brackets") << R"(\((.+)\))" << Ranges{{2, 4}};
-        QTest::newRow("nested, inner first") << "((a)b)" << Ranges{{1, 3}, {0, 6}};
+        QTest::newRow("nested, outer first as PCRE2 numbers them")
+            << "((a)b)" << Ranges{{0, 6}, {1, 3}};
+        QTest::newRow("nested after a group") << "(x)((a)b)" << Ranges{{0, 3}, {3, 6}, {4, 3}};
+        QTest::newRow("non-capturing group inside a group") << "((?:a)b)" << Ranges{{0, 8}};
+        QTest::newRow("group inside a non-capturing group") << "(?:(a))" << Ranges{{3, 3}};
         QTest::newRow("double backslash counts as escape") << R"(\\(a))" << Ranges{};
         QTest::newRow("unbalanced close") << "a)b" << Ranges{};
         QTest::newRow("unclosed open") << "(a" << Ranges{};

@@ -2,9 +2,18 @@
 
 #include "helpers/sourcerecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
+#include <linux/capability.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +34,32 @@ QStringList numbered(int from, int to) {
 QByteArray joined(const QStringList &lines) {
     return (lines.join('\n') + '\n').toUtf8();
 }
+
+// Root reads every file; for as long as it lives, this thread loses the capabilities that
+// let it, so a file's mode counts as it does for an ordinary user.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride() {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutFileOverride() {
+        if (m_dropped) {
+            ::syscall(SYS_capset, &m_header, m_saved);
+        }
+    }
+    WithoutFileOverride(const WithoutFileOverride &) = delete;
+    WithoutFileOverride &operator=(const WithoutFileOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
 
 } // namespace
 
@@ -112,6 +147,122 @@ private slots:
                                   (QStringList{"start", "Temp: 42", "<2 bytes of non-utf8 data>"}),
                                   20000);
         source.stop();
+    }
+
+    void onlyRegularFilesAreFollowed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("character device") << "device";
+        QTest::newRow("link to a device") << "link";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void onlyRegularFilesAreFollowed() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path = dir.filePath("special");
+        int socketFd = -1;
+        if (kind == "device") {
+            path = "/dev/zero";
+        } else if (kind == "link") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "socket") {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(path);
+            QVERIFY(std::size_t(name.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        QVERIFY(FileStreamInputProvider::refusal(path));
+
+        LogInputConfiguration config;
+        config.appName = path;
+        FileStreamInputProvider source(config);
+        source.process().setConnectedDelay(10);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        // No child at all, and the window hears of it as of a source that could not start.
+        QCOMPARE(source.process().processId(), 0);
+        QTRY_COMPARE(recorder.terminations, std::vector<qint32>{LogProcess::kLaunchFailedStatus});
+        QVERIFY(!source.isRunning());
+        QCOMPARE(recorder.errors.size(), 1);
+        QVERIFY2(recorder.errors.first().contains(path), qPrintable(recorder.errors.first()));
+        QCOMPARE(recorder.outputs, QStringList{});
+        QCOMPARE(recorder.connected, 0);
+        if (socketFd >= 0) {
+            ::close(socketFd);
+        }
+    }
+
+    void unreadableFilesAreNotFollowed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("file without read permission") << "file";
+        QTest::newRow("file in a folder that cannot be entered") << "folder";
+    }
+
+    void unreadableFilesAreNotFollowed() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath("closed");
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + "/app.log";
+        append(path, "secret\n");
+        if (kind == "file") {
+            QVERIFY(QFile::setPermissions(path, {}));
+        } else {
+            QVERIFY(QFile::setPermissions(folder, {}));
+        }
+        const WithoutFileOverride ordinaryUser;
+        const auto reason = FileStreamInputProvider::refusal(path);
+        QVERIFY(reason);
+        QVERIFY2(reason->contains(path) && reason->contains("Permission denied"),
+                 qPrintable(*reason));
+
+        LogInputConfiguration config;
+        config.appName = path;
+        FileStreamInputProvider source(config);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        QCOMPARE(source.process().processId(), 0);
+        QTRY_COMPARE(recorder.terminations, std::vector<qint32>{LogProcess::kLaunchFailedStatus});
+        QCOMPARE(recorder.errors, QStringList{*reason});
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    }
+
+    void aStoppedRefusalReportsNothing() {
+        LogInputConfiguration config;
+        config.appName = "/dev/zero";
+        FileStreamInputProvider source(config);
+        SourceRecorder recorder;
+        recorder.attach(source);
+        source.run();
+        source.stop();
+        QTest::qWait(50);
+        QCOMPARE(recorder.terminations.size(), std::size_t(0));
+        QCOMPARE(recorder.errors.size(), 0);
+    }
+
+    void regularAndMissingFilesAreFollowed() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        append(dir.filePath("plain.log"), "x\n");
+        QVERIFY(QFile::link(dir.filePath("plain.log"), dir.filePath("link.log")));
+        QVERIFY(!FileStreamInputProvider::refusal(dir.filePath("plain.log")));
+        QVERIFY(!FileStreamInputProvider::refusal(dir.filePath("link.log")));
+        QVERIFY(!FileStreamInputProvider::refusal(dir.filePath("not yet.log")));
+        QVERIFY(!FileStreamInputProvider::refusal(dir.filePath("missing/folder/a.log")));
     }
 
     void aMissingFileIsTailsConcern() {

@@ -1,10 +1,37 @@
 #include "engine/linesplitter.h"
 
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Runs `body` with standard error sent to a file and returns what it printed.
+QByteArray captureStderr(const std::function<void()> &body) {
+    std::fflush(stderr);
+    QTemporaryFile file;
+    if (!file.open()) {
+        return {};
+    }
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    body();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+} // namespace
 
 using Chunks = std::vector<std::string>;
 using Lines = std::vector<std::string>;
@@ -73,6 +100,78 @@ private slots:
         splitter.finish(sink);
         QCOMPARE(seen, unfinished.empty() ? Lines{} : Lines{unfinished});
         QCOMPARE(splitter.pending(), std::size_t(0));
+    }
+
+    void longLinesAreCut_data() {
+        QTest::addColumn<Chunks>("chunks");
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<int>("cuts");
+
+        // A limit of 8 bytes.
+        QTest::newRow("line at the limit stays whole")
+            << Chunks{"01234567\nnext\n"} << Lines{"01234567", "next"} << 0;
+        QTest::newRow("long line in one read")
+            << Chunks{"0123456789ab\nnext\n"} << Lines{"01234567", "next"} << 1;
+        QTest::newRow("long line over reads, rest dropped up to its end")
+            << Chunks{"0123", "4567", "89ab", "cd\nnext\n"} << Lines{"01234567", "next"} << 1;
+        QTest::newRow("cut moves back to the start of a character")
+            << Chunks{"0123456\xC3\xA9xyz\nnext\n"} << Lines{"0123456", "next"} << 1;
+        QTest::newRow("unfinished long line at the end")
+            << Chunks{"0123456789"} << Lines{"01234567"} << 1;
+        QTest::newRow("terminator of the dropped rest split between reads")
+            << Chunks{"0123456789", "ab\xE2",
+                      "\x80\xA8"
+                      "next\n"}
+            << Lines{"01234567", "next"} << 1;
+        QTest::newRow("two long lines")
+            << Chunks{"aaaaaaaaaaaa\nbbbbbbbbbbbb\n"} << Lines{"aaaaaaaa", "bbbbbbbb"} << 2;
+    }
+
+    void longLinesAreCut() {
+        QFETCH(Chunks, chunks);
+        QFETCH(Lines, lines);
+        QFETCH(int, cuts);
+
+        LineSplitter splitter(8);
+        Lines seen;
+        const auto sink = [&](std::string_view line) {
+            seen.emplace_back(line);
+        };
+        for (const std::string &chunk : chunks) {
+            std::memcpy(splitter.prepare(chunk.size()), chunk.data(), chunk.size());
+            splitter.commit(chunk.size(), sink);
+        }
+        splitter.finish(sink);
+        QCOMPARE(seen, lines);
+        QCOMPARE(splitter.cutLines(), std::size_t(cuts));
+    }
+
+    void endlessLineKeepsMemoryBounded() {
+        LineSplitter splitter;
+        constexpr std::size_t chunk = 256 * 1024;
+        const std::string plain(chunk, 'x');
+        std::vector<std::size_t> lengths;
+        const auto sink = [&](std::string_view line) {
+            lengths.push_back(line.size());
+        };
+        std::size_t largest = 0;
+        const QByteArray printed = captureStderr([&] {
+            // 64 MiB without a line end, then an ordinary line.
+            for (int i = 0; i < 256; ++i) {
+                std::memcpy(splitter.prepare(chunk), plain.data(), chunk);
+                splitter.commit(chunk, sink);
+                largest = std::max(largest, splitter.capacity());
+            }
+            const std::string tail = "\nshort\n";
+            std::memcpy(splitter.prepare(tail.size()), tail.data(), tail.size());
+            splitter.commit(tail.size(), sink);
+        });
+        QCOMPARE(lengths, (std::vector<std::size_t>{LineSplitter::kMaximumLine, 5}));
+        QVERIFY2(largest < 4 * LineSplitter::kMaximumLine, qPrintable(QString::number(largest)));
+        QVERIFY2(splitter.capacity() <= LineSplitter::kMaximumLine,
+                 qPrintable(QString::number(splitter.capacity())));
+        QCOMPARE(printed.count('\n'), 1);
+        QVERIFY2(printed.contains("cut"), printed.constData());
     }
 
     void linesKeepReadablePaddingAfterThem() {

@@ -12,9 +12,14 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +118,70 @@ private slots:
         qputenv("TZ", "UTC");
         ::tzset();
         QVERIFY2(QFile::exists(logTool()), qPrintable(logTool()));
+    }
+
+    // Without a journal it may read, the tool must not look like a quiet journal: it says why
+    // on standard error and exits non-zero, so the window warns and tries again. The journal
+    // folders are replaced by empty ones in a mount namespace of the tool's own.
+    void withoutAReadableJournalItEnds_data() {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no journal file") << false << QByteArray("there is no journal file");
+        QTest::newRow("journal file this user may not read")
+            << true << QByteArray("permission denied");
+    }
+
+    void withoutAReadableJournalItEnds() {
+        QFETCH(bool, fileThere);
+        QFETCH(QByteArray, message);
+        if (::geteuid() != 0) {
+            QSKIP("replacing the journal folders needs root; this run is not root");
+        }
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QUORBEL_LOG_FIXTURE");
+        tool.setProcessEnvironment(environment);
+        tool.setChildProcessModifier([fileThere] {
+            const auto failed = [](const char *step) {
+                [[maybe_unused]] const auto n = ::write(2, step, std::strlen(step));
+                ::_exit(99);
+            };
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 ||
+                ::mount("tmpfs", "/var/log", "tmpfs", 0, "mode=0755") != 0) {
+                failed("no namespace");
+            }
+            ::mkdir("/run/log", 0755);
+            ::mkdir("/run/log/journal", 0755);
+            ::mkdir("/var/log/journal", 0755);
+            if (fileThere) {
+                // As journald leaves it: a folder and a file only root and its group may read.
+                ::mkdir("/run/log/journal/0123456789abcdef", 0750);
+                const int fd = ::open("/run/log/journal/0123456789abcdef/system.journal",
+                                      O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
+                if (fd < 0 || ::write(fd, "LPKSHHRH", 8) != 8) {
+                    failed("no file");
+                }
+                ::close(fd);
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+                    failed("no user");
+                }
+            }
+        });
+        tool.start(logTool(), kSourceArguments);
+        QVERIFY(tool.waitForStarted(10000));
+        const bool ended = tool.waitForFinished(10000);
+        if (!ended) {
+            tool.kill();
+            tool.waitForFinished(5000);
+        }
+        const QByteArray error = tool.readAllStandardError();
+        QVERIFY2(ended, "the tool kept waiting on a journal it cannot read");
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(tool.exitCode() != 0 && tool.exitCode() != 99, error.constData());
+        QVERIFY2(error.startsWith("log: ") && error.contains(message), error.constData());
+        QCOMPARE(tool.readAllStandardOutput(), QByteArray());
     }
 
     void writesTheRecordsTheSourceReads() {
@@ -250,7 +319,12 @@ private slots:
         QVERIFY(tool.waitForStarted());
         // Once it has taken over the two signals (while it waits on the journal), they must
         // end it cleanly.
-        QTRY_VERIFY_WITH_TIMEOUT(blocksStopSignals(tool.processId()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tool.state() == QProcess::NotRunning || blocksStopSignals(tool.processId()), 30000);
+        if (tool.state() == QProcess::NotRunning &&
+            tool.readAllStandardError().contains("cannot read the system journal")) {
+            QSKIP("no journal file can be read on this machine, so the tool does not wait");
+        }
         ::kill(pid_t(tool.processId()), signal);
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);

@@ -74,6 +74,39 @@ private slots:
         QCOMPARE(captured->toUtf8(), value);
     }
 
+    // A runaway pattern is stopped at the bound on one search's cost, and says so: a stopped
+    // search is not a line that does not match.
+    void searchTellsAStopFromNoMatch_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("matched");
+        QTest::addColumn<bool>("stopped");
+
+        QTest::newRow("alternation of equals, short line")
+            << u"(a|a)+$"_s << QByteArray("a").repeated(30) + "!" << false << true;
+        QTest::newRow("alternation of equals, long line")
+            << u"(a|a)+$"_s << QByteArray("a").repeated(5000) + "!" << false << true;
+        QTest::newRow("nested quantifiers")
+            << u"^(\\w+\\s?)*$"_s << QByteArray("ab ").repeated(40) + "!" << false << true;
+        QTest::newRow("same pattern, a line it matches")
+            << u"(a|a)+$"_s << QByteArray("a").repeated(30) << true << false;
+        QTest::newRow("plain pattern, no match")
+            << u"Temp: (\\d+)"_s << QByteArray("Load: 5") << false << false;
+    }
+
+    void searchTellsAStopFromNoMatch() {
+        QFETCH(QString, pattern);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, matched);
+        QFETCH(bool, stopped);
+        const auto re = Regex::compile(pattern);
+        QVERIFY2(re.isValid(), qPrintable(re.errorString()));
+        const Regex::Search search =
+            re.search(std::string_view(line.constData(), std::size_t(line.size())));
+        QCOMPARE(search.match.has_value(), matched);
+        QCOMPARE(search.stopped, stopped);
+    }
+
     void invalidPatternIsAValue() {
         const auto re = Regex::compile(u"(unclosed"_s);
         QVERIFY(!re.isValid());

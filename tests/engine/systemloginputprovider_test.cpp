@@ -172,6 +172,34 @@ private slots:
         }
     }
 
+    void verdictDoesNotDependOnTheLineBefore_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("before");
+        // Found by fuzzing: a malformed record after a longer line that shares its start.
+        // (Plain strings: moc loses its way in raw strings with unbalanced brackets.)
+        const QByteArray malformed =
+            "{\"eventType\":\"logEvent\",\"eventMessage\" :\"m\",\"subsystem\":\"\","
+            "\"category\":\"c\",\"timestamp\":\"t\",\"processID\":12,"
+            "\"processImagePath\":\"p\",\"x\":\"y\":[1,{\"z\":2}]}}";
+        QTest::newRow("malformed record, closing brackets left behind")
+            << malformed << malformed + "}8{\"[ \"[\\}3: ";
+        QTest::newRow("good record, closing brackets left behind")
+            << record("", "x") << record("", "x") + "}}}}}}}}";
+    }
+
+    void verdictDoesNotDependOnTheLineBefore() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, before);
+        const auto view = [](const QByteArray &bytes) {
+            return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+        };
+        LogRecordDecoder fresh(configuration("app", std::nullopt, false));
+        LogRecordDecoder reused(configuration("app", std::nullopt, false));
+        reused.decode(view(before));
+        QCOMPARE(reused.decode(view(line)).has_value(), fresh.decode(view(line)).has_value());
+        QCOMPARE(reused.text(view(line)), fresh.text(view(line)));
+    }
+
     void preferencesAreReadForEveryRecord() {
         LogRecordDecoder decoder(configuration("app", std::nullopt, false));
         const QByteArray line = record("", "x");

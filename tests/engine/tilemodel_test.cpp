@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,6 +43,40 @@ class TileModelTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void runawayPatternIsStoppedOnEveryLineAndSaidOnce() {
+        TileModel tile;
+        tile.setRegex(QStringLiteral("(a|a)+$"));
+        QVERIFY(!tile.regexInvalid());
+        const QString line = QString(30, u'a') + u'!';
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("pattern \"\\(a\\|a\\)\\+\\$\" "
+                                                               "of a tile was stopped")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("stopped")));
+        for (int i = 0; i < 200; ++i) {
+            QVERIFY(!tile.process(line));
+        }
+        MainQueue::runPending();
+        QCOMPARE(tile.stoppedLines(), 200);
+        QCOMPARE(tile.updatesCount(), 0);
+        // A line the pattern does match still gives its value.
+        QVERIFY(tile.process(QStringLiteral("aaa")));
+        MainQueue::runPending();
+        QCOMPARE(tile.value(), QStringLiteral("a"));
+        QCOMPARE(tile.stoppedLines(), 200);
+    }
+
+    void anotherRunawayPatternIsSaidAgain() {
+        TileModel tile;
+        tile.setRegex(QStringLiteral("(a|a)+$"));
+        const QString line = QString(30, u'a') + u'!';
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\(a\\|a\\)")));
+        tile.process(line);
+        tile.setRegex(QStringLiteral("(a|aa)+$"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\(a\\|aa\\)")));
+        tile.process(line);
+        QCOMPARE(tile.stoppedLines(), 2);
+    }
+
     void newTile() {
         TileModel tile;
         QCOMPARE(tile.tileType(), TileType::text);

@@ -6,6 +6,12 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 class SingleInstanceTest final : public QObject {
     Q_OBJECT
@@ -46,6 +52,60 @@ private slots:
         QVERIFY(first.listen());
         SingleInstance second(path);
         QVERIFY(!second.listen());
+    }
+
+    // A quorbel that holds the socket but does not answer (busy, or stopped with SIGSTOP):
+    // the kernel still completes connections into the backlog, so only the answer is missing.
+    // A full backlog makes even the connection wait. Neither may let a launch take over.
+    void stalledInstanceIsNeverReplaced_data() {
+        QTest::addColumn<bool>("fullBacklog");
+        QTest::newRow("connects, never answers") << false;
+        QTest::newRow("backlog full, cannot even connect") << true;
+    }
+
+    void stalledInstanceIsNeverReplaced() {
+        QFETCH(bool, fullBacklog);
+        const QString path = m_dir.filePath(fullBacklog ? "stalled-full" : "stalled");
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(server >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+        QCOMPARE(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QCOMPARE(::listen(server, 0), 0);
+        std::vector<int> waiting;
+        if (fullBacklog) {
+            for (int i = 0; i < 64; ++i) {
+                const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                waiting.push_back(client);
+                if (::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address) !=
+                    0) {
+                    break;
+                }
+            }
+        }
+
+        SingleInstance later(path);
+        QCOMPARE(later.handOver({"MyApp"}, 300, 300), SingleInstance::HandOver::notResponding);
+        QVERIFY(!later.forward({"MyApp"}, 300));
+        QVERIFY(!later.listen());
+        // The socket is still the stalled instance's, not replaced by a second one.
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const int connected =
+            ::connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        const int error = errno;
+        QVERIFY2(connected == 0 || error == EAGAIN, std::strerror(error));
+        ::close(probe);
+        for (const int fd : waiting) {
+            ::close(fd);
+        }
+        ::close(server);
+    }
+
+    void noInstanceIsToldApart() {
+        SingleInstance nobody(m_dir.filePath("nobody"));
+        QCOMPARE(nobody.handOver({"MyApp"}, 300, 300), SingleInstance::HandOver::noInstance);
     }
 
     void staleSocketReplaced() {

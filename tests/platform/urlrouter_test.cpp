@@ -42,6 +42,9 @@ private slots:
         QTest::newRow("truncated escape") << "vexmoor://new/a%4" << ignored;
         QTest::newRow("lone percent") << "vexmoor://new/%" << ignored;
         QTest::newRow("not UTF-8") << "vexmoor://new/%FF%FE" << ignored;
+        QTest::newRow("NUL inside the name") << "vexmoor://new/abc%00def" << ignored;
+        QTest::newRow("NUL alone") << "vexmoor://new/%00" << ignored;
+        QTest::newRow("raw NUL") << QString::fromUtf16(u"vexmoor://new/abc\0def", 21) << ignored;
         QTest::newRow("other scheme") << "https://new/App" << ignored;
         QTest::newRow("no authority") << "vexmoor:new/App" << ignored;
         QTest::newRow("empty") << "" << ignored;

@@ -26,6 +26,8 @@ private slots:
             << QStringList{app, "-nsdocumentA", "1"} << QStringList{"-nsdocumentA", "1"};
         QTest::newRow("switch eats a name")
             << QStringList{app, "-NSDocumentA", "MyApp", "B"} << QStringList{"B"};
+        QTest::newRow("name holding a NUL refused")
+            << QStringList{app, QString::fromUtf16(u"abc\0def", 7), "B"} << QStringList{"B"};
         QTest::newRow("program path only") << QStringList{app} << QStringList{};
         QTest::newRow("nothing at all") << QStringList{} << QStringList{};
     }

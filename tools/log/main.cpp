@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <poll.h>
@@ -140,10 +141,40 @@ int streamFixture(const LogArguments &arguments, const char *path, int signals) 
     return 0;
 }
 
+// Whether a journal file is there at all in the places sd-journal reads, readable or not: a
+// folder this user may not enter counts as holding one.
+bool journalFilesExist() {
+    for (const char *root : {"/run/log/journal", "/var/log/journal"}) {
+        std::error_code error;
+        std::filesystem::recursive_directory_iterator it(root, error);
+        for (const std::filesystem::recursive_directory_iterator end; !error && it != end;
+             it.increment(error)) {
+            if (it->path().extension() == ".journal") {
+                return true;
+            }
+        }
+        if (error == std::errc::permission_denied) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int streamJournal(const LogArguments &arguments, int signals) {
     sd_journal *journal = nullptr;
     if (const int r = sd_journal_open(&journal, SD_JOURNAL_LOCAL_ONLY); r < 0) {
         return fail(std::string("cannot open the journal: ") + std::strerror(-r));
+    }
+    // sd-journal skips the files it may not read without a word, so a user without the
+    // rights would wait for ever on a journal that looks quiet. No file open means nothing
+    // can ever arrive: say why and end, so the window warns and tries again later.
+    std::uint64_t usage = 0;
+    if (sd_journal_get_usage(journal, &usage) < 0 || usage == 0) {
+        sd_journal_close(journal);
+        return fail(journalFilesExist()
+                        ? "cannot read the system journal: permission denied (reading it needs "
+                          "membership of the systemd-journal or adm group)"
+                        : "cannot read the system journal: there is no journal file");
     }
     // New entries only: stand on the last entry there is, then move forward from it.
     sd_journal_seek_tail(journal);
