@@ -141,8 +141,10 @@ private slots:
         source->run();
         const pid_t pid = pid_t(source->process().processId());
         QVERIFY(pid > 0);
-        // The window handles nothing meanwhile: the reader reaches the cap and waits.
-        QTRY_VERIFY_WITH_TIMEOUT(source->process().largestInFlight() >= 32 * 1024, 20000);
+        // Output flows; then the window handles nothing for a while: the reader reaches the cap
+        // and waits.
+        QTRY_VERIFY_WITH_TIMEOUT(received > 0 && source->process().largestInFlight() >= 32 * 1024,
+                                 20000);
         QThread::msleep(100);
         QElapsedTimer timer;
         timer.start();
@@ -154,10 +156,13 @@ private slots:
         QVERIFY(timer.elapsed() < 100);
         // The reader stops waiting, reads to the end of the stopped child and reaps it.
         QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), 20000);
+        const int heard = received;
         if (!destroy) {
             QTRY_COMPARE_WITH_TIMEOUT(source->process().processId(), qint64(0), 20000);
-            QVERIFY(received > 0);
         }
+        // What was in flight at the stop is not heard any more.
+        QTest::qWait(50);
+        QCOMPARE(received, heard);
     }
 
     void firstErrorChunkIsCutAndTheRestDrained() {

@@ -11,6 +11,7 @@
 #include "storage/preferencesmodel.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -242,6 +243,41 @@ private slots:
         }
         // The mix reaches most patterns, so the comparison is not one of empty lists.
         QVERIFY(withValues >= patterns.size() - 3);
+    }
+
+    void runawayPatternIsStoppedOnBothPaths_data() {
+        QTest::addColumn<int>("use");
+        QTest::newRow("per tile") << int(TileMatcher::PrefilterUse::never);
+        QTest::newRow("prefiltered") << int(TileMatcher::PrefilterUse::always);
+    }
+
+    // A pattern that backtracks without end is stopped on each line, as a tile on its own
+    // stops it, and the tile beside it still takes its values. The prefilter rules such a
+    // line out before PCRE2 runs at all.
+    void runawayPatternIsStoppedOnBothPaths() {
+        QFETCH(int, use);
+        auto runaway = TileModel::create();
+        runaway->setRegex(QStringLiteral("(a|a)+$"));
+        auto plain = TileModel::create();
+        plain->setRegex(QStringLiteral("a+(!)"));
+        TileRow row(0, {runaway, plain});
+        TileMatcher matcher;
+        matcher.setPrefilterUse(TileMatcher::PrefilterUse(use));
+        matcher.setRows({&row});
+        matcher.waitForPrefilter();
+        const bool ruledOut =
+            use == int(TileMatcher::PrefilterUse::always) && Prefilter::isAvailable();
+        if (!ruledOut) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was stopped")));
+        }
+        const std::string line = std::string(30, 'a') + '!';
+        std::vector<TileMatcher::Capture> captures;
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(matcher.match(line, captures));
+        }
+        QCOMPARE(runaway->stoppedLines(), ruledOut ? 0 : 20);
+        QCOMPARE(captures.size(), std::size_t(20));
+        QCOMPARE(captures.front().tile, plain);
     }
 
     void prefilterRefusesWhatItCannotDecide() {
