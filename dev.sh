@@ -5,15 +5,23 @@
 #   ./dev.sh build [--sanitize]      install what is missing and build
 #   ./dev.sh bench                   build and list the benchmark programs
 #   ./dev.sh format [--check]        clang-format every source file
+#   ./dev.sh lint                    build, then clang-tidy (.clang-tidy) and clazy on src/, tools/
 # BUILD_DIR overrides the build folder (default: build, or build-sanitize); JOBS the parallelism.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6
-    libpcre2-dev libsimdjson-dev libhyperscan-dev libsystemd-dev libbenchmark-dev
-    systemd coreutils xvfb xauth
-    gstreamer1.0-libav gstreamer1.0-plugins-good)
+# What the build, the tests and the tools use, each line with its reason.
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config ccache # the build
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev         # Qt Core, Network, Widgets, Test, Svg; moc
+    qt6-multimedia-dev gstreamer1.0-libav gstreamer1.0-plugins-good # the onboarding videos
+    libpcre2-dev libsimdjson-dev libsystemd-dev         # patterns, JSON, the journal (log tool)
+    libhyperscan-dev                                    # the tile matcher's prefilter (amd64)
+    libbenchmark-dev                                    # bench/
+    systemd coreutils                                   # journal tests (systemd-journald); tail -F
+    xvfb xauth                                          # screenshot runs of the window tests
+    clang-format clang-tidy clazy python3               # format and lint (run-clang-tidy)
+)
 
 install_missing() {
     local missing=()
@@ -75,6 +83,35 @@ bench)
     configure_and_build "$dir"
     ls "$dir"/bench/bench_* 2>/dev/null || echo "no benchmarks built"
     ;;
+lint)
+    install_missing
+    # The generated moc files must exist for the sources that include them, so build first;
+    # after ./dev.sh test this is a no-op.
+    configure_and_build "$dir"
+    jobs=${JOBS:-$(nproc)}
+    # The product's own sources (no moc output, no tests, no benchmarks).
+    mapfile -t sources < <(git ls-files --cached --others --exclude-standard 'src/*.cpp' 'tools/*.cpp')
+    echo "dev.sh lint: clang-tidy on ${#sources[@]} files"
+    run-clang-tidy-14 -p "$dir" -j "$jobs" -quiet "^$PWD/(src|tools)/.*\.cpp$" \
+        >"$dir/clang-tidy.log" 2>&1 || {
+        grep -E "(warning|error):" "$dir/clang-tidy.log" | sort -u
+        echo "dev.sh lint: clang-tidy found problems (full output in $dir/clang-tidy.log)"
+        exit 1
+    }
+    # Left out, each for its reason: non-pod-global-static (file-scope QString constants are
+    # how the code names its keys), qstring-ref (its advice, midRef, is gone from Qt 6),
+    # qproperty-without-notify (a row's index is read by the grid, never bound).
+    clazy_checks=level0,level1,no-non-pod-global-static,no-qstring-ref,no-qproperty-without-notify
+    echo "dev.sh lint: clazy on ${#sources[@]} files"
+    printf '%s\n' "${sources[@]}" |
+        xargs -P "$jobs" -n 4 clazy-standalone -p "$dir" --checks="$clazy_checks" \
+            >"$dir/clazy.log" 2>&1 || {
+        grep -E "(warning|error):" "$dir/clazy.log" | sort -u
+        echo "dev.sh lint: clazy found problems (full output in $dir/clazy.log)"
+        exit 1
+    }
+    echo "dev.sh lint: clean"
+    ;;
 format)
     install_missing
     files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
@@ -85,7 +122,7 @@ format)
     fi
     ;;
 *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

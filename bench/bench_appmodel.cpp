@@ -37,9 +37,8 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <vector>
-
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 

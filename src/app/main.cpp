@@ -1,7 +1,10 @@
 #include "engine/capturegroups.h"
+#include "knowledgeview/knowledgewindow.h"
+#include "knowledgeview/openknowledge.h"
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
 #include "platform/updatecontroller.h"
+#include "settings/settingswindow.h"
 #include "shell/appdelegate.h"
 #include "shell/appwindow.h"
 #include "shell/menusetup.h"
@@ -11,6 +14,7 @@
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/palette.h"
+#include "welcome/onboardingwindow.h"
 #include "welcome/welcomesetup.h"
 
 #include <QApplication>
@@ -134,13 +138,21 @@ int main(int argc, char *argv[]) {
     tileApp.setTileWindowFactory([&preferences](const LaunchArguments &arguments) -> QWidget * {
         return new AppWindow(arguments, &preferences, &AlertQueue::shared());
     });
+    tileApp.setWindowFactory(QStringLiteral("OnBoarding"), [&preferences]() -> QWidget * {
+        return new OnBoardingWindow(&preferences);
+    });
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();
-    MenuSetup::attach(tileApp, &preferences, &updater);
+    tileApp.setWindowFactory(QStringLiteral("kb"),
+                             []() -> QWidget * { return KnowledgeWindow::create(); });
+    MenuSetup::Extras extras;
+    extras.openKnowledge = [](const QString &fileName) {
+        openKnowledge(fileName.isEmpty() ? std::nullopt : std::optional<QString>(fileName));
+    };
+    MenuSetup::attach(tileApp, &preferences, &updater, std::move(extras));
     WelcomeSetup::attach(tileApp, &preferences);
+    SettingsWindow::install(tileApp, &preferences);
     printWindowsOnOpening(tileApp);
-    QObject::connect(&preferences, &PreferencesModel::settingsWindowRequested, &tileApp,
-                     [&] { tileApp.openSettings(preferences.preferencesSelectedTab()); });
     AppDelegate delegate(tileApp,
                          {[&isFirstRun] { return isFirstRun.value(); },
                           [&isFirstRun](bool value) {

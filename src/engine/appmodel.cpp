@@ -19,11 +19,11 @@
 #include "storage/preferencestab.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStringEncoder>
-#include <QDateTime>
-#include <QJsonObject>
 
 namespace {
 
@@ -638,16 +638,21 @@ void AppModel::showTooManyRowsAlert(qint64 maximumRows) {
     if (!m_alertQueue) {
         return;
     }
-    m_alertQueue->add(Alert(Localizable::string(QStringLiteral("CouldNotCreateTile")),
-                            windowAlreadyContainsMaxRowsText(maximumRows),
-                            {{Localizable::string(QStringLiteral("OpenSettings")),
-                              [self = QPointer<AppModel>(this)] {
-                                  if (self) {
-                                      self->openGeneralSettings();
-                                  }
-                              }},
-                             {QStringLiteral("OK"), [] {
-                              }}}));
+    m_alertQueue->add(Alert(
+        Localizable::string(QStringLiteral("CouldNotCreateTile")),
+        windowAlreadyContainsMaxRowsText(maximumRows),
+        {{Localizable::string(QStringLiteral("OpenSettings")),
+          [self = QPointer<AppModel>(this), store = QPointer<PreferencesModel>(m_preferences)] {
+              if (self) {
+                  self->openGeneralSettings();
+              } else if (store) {
+                  // The window has gone since the alert was queued: the
+                  // settings still open, at the tab last asked for.
+                  store->showSettingsWindow();
+              }
+          }},
+         {QStringLiteral("OK"), [] {
+          }}}));
 }
 
 void AppModel::openGeneralSettings() {

@@ -8,14 +8,16 @@ namespace {
 using TokenType = AutoCaptureGroup::TokenType;
 
 AutoCaptureGroup textGroup(const char *id, const char *regex, const char *nameKey,
-                           const char *descriptionKey, QStringList examples,
+                           const char *descriptionKey, std::initializer_list<const char *> examples,
                            const char *displayText) {
     AutoCaptureGroup group;
     group.id = QString::fromUtf8(id);
     group.regex = QString::fromUtf8(regex);
     group.name = Localizable::string(QString::fromUtf8(nameKey));
     group.description = Localizable::string(QString::fromUtf8(descriptionKey));
-    group.examples = std::move(examples);
+    for (const char *example : examples) {
+        group.examples.append(QString::fromUtf8(example));
+    }
     group.displayText = QString::fromUtf8(displayText);
     group.isEnabled = false;
     group.tokenTypes = {TokenType::heading, TokenType::value};

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <string_view>

@@ -10,8 +10,6 @@
 #include <QProcessEnvironment>
 #include <QTextBoundaryFinder>
 
-#include <simdjson.h>
-
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -20,11 +18,12 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <simdjson.h>
 #include <string>
-#include <system_error>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -442,7 +441,8 @@ qint32 LogProcess::Session::reap() {
 
 namespace {
 
-void readerThread(std::shared_ptr<LogProcess::Session> session, LogProcess::LineDecoder decode) {
+void readerThread(const std::shared_ptr<LogProcess::Session> &session,
+                  LogProcess::LineDecoder decode) {
     if (!decode) {
         decode = [](std::string_view line, std::string &text) {
             LogProcess::appendText(line, text);
@@ -563,8 +563,8 @@ void LogProcess::run(const QStringList &arguments) {
     MainQueue::after(state.connectedDelay, [weak = std::weak_ptr<State>(m_state),
                                             weakSession = std::weak_ptr<Session>(session)] {
         auto owner = weak.lock();
-        auto session = weakSession.lock();
-        if (owner && session && owner->current == session && owner->isRunning &&
+        auto running = weakSession.lock();
+        if (owner && running && owner->current == running && owner->isRunning &&
             owner->handleConnected) {
             auto handler = owner->handleConnected;
             handler();

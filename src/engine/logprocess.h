@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <cstddef>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -4,9 +4,8 @@
 
 #include <QDateTime>
 
-#include <simdjson.h>
-
 #include <cstring>
+#include <simdjson.h>
 #include <vector>
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 namespace {
 

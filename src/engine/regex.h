@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <cstdint>
-
 #include <memory>
 #include <optional>
 #include <string_view>

@@ -1,5 +1,9 @@
 #include "engine/replayinputprovider.h"
 
+// The connected check's timer has no context object: the provider is no QObject, and the
+// shared state it captures is the guard.
+// clazy:excludeall=connect-3arg-lambda
+
 #include "platform/mainqueue.h"
 
 #include <QTimer>

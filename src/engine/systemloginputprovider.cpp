@@ -4,7 +4,7 @@
 
 #include <memory>
 
-SystemLogInputProvider::SystemLogInputProvider(LogInputConfiguration configuration)
+SystemLogInputProvider::SystemLogInputProvider(const LogInputConfiguration &configuration)
     : ProcessInputProvider(configuration, [configuration]() -> LogProcess::LineDecoder {
         auto decoder = std::make_shared<LogRecordDecoder>(configuration);
         return [decoder](std::string_view line, std::string &text) {

@@ -9,7 +9,7 @@
 /// of a signpost. Owned by one window controller; GUI thread.
 class SystemLogInputProvider final : public ProcessInputProvider {
 public:
-    explicit SystemLogInputProvider(LogInputConfiguration configuration);
+    explicit SystemLogInputProvider(const LogInputConfiguration &configuration);
 
     /// The arguments after "/usr/bin/env" for this configuration.
     static QStringList arguments(const LogInputConfiguration &configuration,

@@ -1,10 +1,10 @@
 #include "engine/tilemodel.h"
-#include "engine/capturegroups.h"
 
+#include "engine/capturegroups.h"
 #include "engine/linescanner.h"
-#include "storage/jsonfields.h"
 #include "engine/numerictext.h"
 #include "platform/mainqueue.h"
+#include "storage/jsonfields.h"
 #include "storage/localizable.h"
 
 #include <QDebug>
@@ -206,8 +206,8 @@ void TileModel::inferType(const QString &value) {
     }
 }
 
-void TileModel::valueDidChange(qint64 updates) {
-    m_updatesCount += updates;
+void TileModel::valueDidChange(qint64 counted) {
+    m_updatesCount += counted;
     emit updatesCountChanged(m_updatesCount);
     if (m_tileType != TileType::intervalTimer) {
         // An interval timer's caption belongs to its view.

@@ -2,12 +2,12 @@
 
 #include "engine/autocapturegroup.h"
 #include "engine/capturematch.h"
-#include "storage/decodingerror.h"
 #include "engine/headlinekind.h"
 #include "engine/regex.h"
 #include "engine/tilecolor.h"
 #include "engine/tilesize.h"
 #include "engine/tiletype.h"
+#include "storage/decodingerror.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -197,7 +197,7 @@ signals:
 private:
     void inferType(const QString &value);
     void writeValue(const QString &value, qint64 updates);
-    void valueDidChange(qint64 updates);
+    void valueDidChange(qint64 counted);
     void compileRegex();
     void changed();
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/decodingerror.h"
 #include "engine/tilemodel.h"
+#include "storage/decodingerror.h"
 
 #include <QJsonObject>
 #include <QList>

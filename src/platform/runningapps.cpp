@@ -1,5 +1,9 @@
 #include "platform/runningapps.h"
 
+// Suggestions match with both sides lower-cased, not case-folded (folding would also match
+// "ß" with "ss"), so the lower-cased copies stay.
+// clazy:excludeall=qstring-insensitive-allocation
+
 #include <QDir>
 #include <QFileInfo>
 

@@ -43,8 +43,8 @@ AppWindow::AppWindow(LaunchArguments arguments, PreferencesModel *preferences,
     QPointer<AppModel> model(m_appModel);
     PreferencesModel *store = preferences;
     m_grid = new TileGrid(
-        [model, store](const TileModelPtr &tile, int row, QWidget *parent) -> QWidget * {
-            return model ? new TileView(tile, model.data(), store, row, parent) : nullptr;
+        [model, store](const TileModelPtr &tile, int row, QWidget *host) -> QWidget * {
+            return model ? new TileView(tile, model.data(), store, row, host) : nullptr;
         },
         m_content);
     // The grid sits one point left and two points up, as the tile frames expect.

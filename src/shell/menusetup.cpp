@@ -17,7 +17,7 @@
 #include <QPointer>
 
 AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateController *updater,
-                            Extras extras) {
+                            const Extras &extras) {
     QPointer<TileApp> tileApp(&app);
     QPointer<PreferencesModel> store(preferences);
     const auto openTileWindow = [tileApp](const QString &name, bool activate) {
@@ -32,18 +32,10 @@ AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateC
             tileApp->openWindow(id, true);
         }
     };
-    // Until the knowledge window offers its own opener, the kind opens on its default article.
-    // It keeps no registry entry, so an open one is found by its title and brought forward
-    // instead of opening a second.
+    // Without an opener of its own the kind opens plainly, on its default article.
     hooks.openKnowledge = extras.openKnowledge ? extras.openKnowledge : [tileApp](const QString &) {
-        if (!tileApp) {
-            return;
-        }
-        const QString prefix = u"Knowledge"_qs;
-        if (TileApp::windowsWithTitlePrefix(tileApp->windows(), prefix).isEmpty()) {
+        if (tileApp) {
             tileApp->openWindow(u"kb"_qs, true);
-        } else {
-            tileApp->forEachWindow(prefix, &TileApp::bringToFront);
         }
     };
     hooks.openTileWindow = openTileWindow;
@@ -52,9 +44,9 @@ AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateC
             tileApp->closeWindows(prefix, count);
         }
     };
-    hooks.openSettings = [tileApp, store] {
+    hooks.openSettings = [tileApp] {
         if (tileApp) {
-            tileApp->openSettings(store ? store->preferencesSelectedTab() : 0);
+            tileApp->openSettings();
         }
     };
     hooks.quit = [tileApp] {

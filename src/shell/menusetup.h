@@ -16,7 +16,8 @@ namespace MenuSetup {
 
 /// What the application object does not offer itself; each may be left empty.
 struct Extras {
-    /// Opens the knowledge base on an article ("" = the default one); default: the "kb" window.
+    /// Opens the knowledge base on an article ("" = the default one), switching an open
+    /// knowledge window; default: a new "kb" window on its default article.
     std::function<void(const QString &fileName)> openKnowledge;
     /// The log-file open panel; default: `LogFilePicker::selectFile`.
     std::function<std::optional<QString>()> selectFile;
@@ -26,6 +27,6 @@ struct Extras {
 /// every new main window, follows the recent list of `preferences`, and sets the window
 /// factories of "process", "FeedbackWindow" and "MessageWindow".
 AppMenus *attach(TileApp &app, PreferencesModel *preferences, UpdateController *updater,
-                 Extras extras = {});
+                 const Extras &extras = {});
 
 } // namespace MenuSetup

@@ -29,8 +29,8 @@ RecentItemView::RecentItemView(const QString &name, bool isRunning, int vertical
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action) {
             // The action may close the window that holds this row; keep the name safe.
-            const QString name = m_name;
-            m_action(name);
+            const QString kept = m_name;
+            m_action(kept);
         }
     });
 }

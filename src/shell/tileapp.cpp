@@ -10,6 +10,7 @@
 #include "storage/launchconfiguration.h"
 #include "storage/localizable.h"
 #include "storage/openwindows.h"
+#include "welcome/onboardingwindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,17 +43,16 @@ TileApp::TileApp(Services services, QObject *parent)
          {},
          {0, 0},
          {}},
-        {QStringLiteral("OnBoarding"),
-         QStringLiteral("quorbel onboarding"),
-         QStringLiteral("quorbel onboarding"),
-         {600, 400},
-         placeholder(QStringLiteral("quorbel onboarding"), QStringLiteral("onboarding"),
-                     {600, 400})},
-        {QStringLiteral("kb"),
-         QStringLiteral("Knowledge"),
-         {},
-         {700, 500},
-         placeholder(QStringLiteral("Knowledge"), QStringLiteral("knowledge base"), {700, 500})},
+        {QStringLiteral("OnBoarding"), OnBoardingWindow::windowTitleText(),
+         OnBoardingWindow::windowTitleText(), OnBoardingWindow::contentSize,
+         // The application hands in its preferences (main); without them the automatic tiles
+         // step lists no groups.
+         [] {
+             return new OnBoardingWindow(nullptr);
+         }},
+        // The knowledge window comes from its own folder (main() sets its factory); it never
+        // enters the registry and is found by its title beginning "Knowledge".
+        {QStringLiteral("kb"), QStringLiteral("Knowledge Base"), {}, {820, 580}, {}},
         {QStringLiteral("new"), {}, {}, {}, {}},
         // The welcome window plugs in through setWindowFactory (WelcomeSetup).
         {QStringLiteral("WelcomeWindow"),
@@ -70,20 +70,12 @@ TileApp::TileApp(Services services, QObject *parent)
          {},
          {300, 200},
          placeholder(QString(), QStringLiteral("message window"), {300, 200})},
+        // The settings window plugs in its own factory (SettingsWindow::install).
         {QStringLiteral("Settings"),
          QStringLiteral("Settings"),
          QStringLiteral("Settings"),
-         {500, 400},
-         [this]() -> QWidget * {
-             static const QStringList tabs{QStringLiteral("General"), QStringLiteral("Features"),
-                                           QStringLiteral("Automatic tiles"),
-                                           QStringLiteral("Apps")};
-             const QString tab = tabs.value(m_settingsTab, QString::number(m_settingsTab));
-             return new PlaceholderWindow(QStringLiteral("Settings"),
-                                          placeholderText(QStringLiteral("settings window")) +
-                                              QStringLiteral("\nRequested tab: ") + tab,
-                                          {500, 400});
-         }},
+         {600, 420},
+         {}},
         {QStringLiteral("FeedbackWindow"),
          QStringLiteral("Send feedback"),
          QStringLiteral("Send feedback"),
@@ -121,6 +113,7 @@ void TileApp::setWindowFactory(const QString &id, Factory factory) {
     // one would leave that one an empty factory.
     for (WindowKind &entry : m_kinds) {
         if (entry.id == id) {
+            // Ids are unique; stopping here also keeps the moved-from factory unused.
             entry.factory = std::move(factory);
             return;
         }
@@ -305,9 +298,7 @@ void TileApp::openTileWindow(const QString &name, bool activate) {
     }
 }
 
-void TileApp::openSettings(int tab) {
-    // The settings window itself reads the tab from the preferences; the placeholder shows it.
-    m_settingsTab = tab;
+void TileApp::openSettings() {
     openWindow(QStringLiteral("Settings"));
 }
 

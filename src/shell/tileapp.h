@@ -69,8 +69,9 @@ public:
     /// the welcome window; "vexmoor://<id>" opens that window kind; anything else is ignored.
     void handleUrl(const QString &url);
     void openTileWindow(const QString &name, bool activate);
-    /// Opens (or brings forward) the settings window at `tab`.
-    void openSettings(int tab);
+    /// Opens (or brings forward) the settings window, which shows the tab last asked for in
+    /// the preferences.
+    void openSettings();
     /// Whether a tile window was asked for within the last second.
     bool tileWindowOpening() const;
 
@@ -111,5 +112,4 @@ private:
     // Only the GUI thread reads and writes it.
     bool m_tileWindowOpening = false;
     bool m_restyling = false;
-    int m_settingsTab = 0;
 };

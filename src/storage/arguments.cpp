@@ -13,14 +13,14 @@ void Arguments::addAny(const QString &id, std::any value) {
 
 std::optional<std::any> Arguments::takeAny(const QString &id) {
     return pending().sync([&](QList<Argument> &list) -> std::optional<std::any> {
-        const auto it = std::find_if(list.begin(), list.end(),
-                                     [&](const Argument &entry) { return entry.id == id; });
-        if (it == list.end()) {
-            return std::nullopt;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list[i].id == id) {
+                std::any value = std::move(list[i].argument);
+                list.removeAt(i);
+                return value;
+            }
         }
-        std::any value = std::move(it->argument);
-        list.erase(it);
-        return value;
+        return std::nullopt;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "storage/settingsfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -148,15 +149,25 @@ void PreferencesModel::trimRecent() {
 
 void PreferencesModel::removeApps(const std::optional<QSet<QString>> &names) {
     QList<AppSettings> remaining = m_apps;
+    QSet<QString> handled;
     const AppFileSystem files;
     for (const AppSettings &entry : std::as_const(m_apps)) {
-        if (names && !names->contains(entry.processName)) {
+        if ((names && !names->contains(entry.processName)) || handled.contains(entry.processName)) {
             continue;
         }
-        // An app that never had a window file is no error.
+        handled.insert(entry.processName);
+        // A folder that cannot even be made holds no window file, and an app that never had
+        // one is no error either. A file that stays would come back with the app's next window,
+        // so its entry stays too and the user still sees the app listed.
         if (const auto path = files.path(AppFileSystem::fileName(entry.processName),
                                          AppFileSystem::Folder::persisted)) {
-            QFile::remove(*path);
+            QFile file(*path);
+            if (!file.remove() && (QFileInfo::exists(*path) || QFileInfo(*path).isSymLink())) {
+                SettingsFiles::printError(
+                    QStringLiteral("Could not delete the saved layout of %1 (%2): %3")
+                        .arg(entry.processName, *path, file.errorString()));
+                continue;
+            }
         }
         remaining.removeIf(
             [&](const AppSettings &other) { return other.processName == entry.processName; });
@@ -181,6 +192,10 @@ void PreferencesModel::requestSettingsWindow(int tab, const std::optional<QStrin
     if (processName) {
         setPreferencesSelectedProcessName(processName);
     }
+    showSettingsWindow();
+}
+
+void PreferencesModel::showSettingsWindow() {
     emit settingsWindowRequested();
 }
 

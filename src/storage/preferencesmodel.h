@@ -79,8 +79,9 @@ public:
     /// Keeps the 10 newest items when the list holds more.
     void trimRecent();
 
-    /// Forgets the named apps (every app when none), deleting their window files; file errors
-    /// are ignored. Always rewrites "apps".
+    /// Forgets the named apps (every app when none), deleting their window files. An app whose
+    /// window file exists and cannot be deleted is kept, and the failure printed; a missing file
+    /// is no error. Always rewrites "apps".
     void removeApps(const std::optional<QSet<QString>> &names = std::nullopt);
 
     // The settings window's requested tab (a `PreferencesTab` number) and app (published).
@@ -92,6 +93,9 @@ public:
     void setPreferencesSelectedProcessName(const std::optional<QString> &name);
     /// Writes the tab (and, when given, the app), then asks for the settings window.
     void requestSettingsWindow(int tab, const std::optional<QString> &processName = std::nullopt);
+    /// Asks for the settings window without choosing a tab: it opens or comes forward at the
+    /// tab last asked for.
+    void showSettingsWindow();
 
     /// The queue given at construction (held weakly).
     AlertQueue *alertQueue() const { return m_alertQueue; }

@@ -1,7 +1,7 @@
 #include "storage/recentitem.h"
 
-#include "storage/jsonfields.h"
 #include "storage/jsonencoder.h"
+#include "storage/jsonfields.h"
 
 #include <QJsonObject>
 

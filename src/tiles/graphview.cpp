@@ -166,13 +166,13 @@ qreal GraphView::labelsWidth() const {
 
 QList<QRectF> GraphView::barRects() const {
     QList<QRectF> rects;
-    const auto &data = m_chartModel->displayData();
-    if (data.isEmpty()) {
+    const auto &points = m_chartModel->displayData();
+    if (points.isEmpty()) {
         return rects;
     }
     const qreal labels = labelsWidth();
     const qreal area = std::max(0.0, width() - labels - labelSpacing);
-    const qsizetype n = data.size();
+    const qsizetype n = points.size();
     qreal spacing = barSpacing;
     qreal barWidth = (area - spacing * (n - 1)) / n;
     if (barWidth < 1) {
@@ -181,7 +181,7 @@ QList<QRectF> GraphView::barRects() const {
     }
     const qreal baseline = chartHeight;
     for (qsizetype i = 0; i < n; ++i) {
-        const ChartPoint &point = data.at(i);
+        const ChartPoint &point = points.at(i);
         const qreal x = i * (barWidth + spacing);
         const qreal shift = m_chartModel->chartOffsetY() - point.offset;
         rects << QRectF(x, baseline - point.height + shift, barWidth, point.height);

@@ -9,7 +9,6 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QPalette>
 
 #include <atomic>
 

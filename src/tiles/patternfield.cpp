@@ -2,9 +2,9 @@
 
 #include "engine/capturerenderer.h"
 #include "tiles/palette.h"
-#include "tiles/tilefonts.h"
 #include "tiles/patterneditor.h"
 #include "tiles/patternfieldmenu.h"
+#include "tiles/tilefonts.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>

@@ -41,7 +41,7 @@ QFont TileFonts::bold(QFont font) {
     return font;
 }
 
-QFont TileFonts::monospaced(QFont font) {
+QFont TileFonts::monospaced(const QFont &font) {
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() : 13);
     fixed.setWeight(font.weight());

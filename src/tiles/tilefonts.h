@@ -14,6 +14,6 @@ QFont caption();
 /// `font` bold.
 QFont bold(QFont font);
 /// `font` in the fixed-pitch family of the system.
-QFont monospaced(QFont font);
+QFont monospaced(const QFont &font);
 
 } // namespace TileFonts

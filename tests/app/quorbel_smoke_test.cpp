@@ -55,6 +55,48 @@ private slots:
         QVERIFY(log.open(QIODevice::WriteOnly));
     }
 
+    void firstRunShowsOnlyTheOnboarding() {
+        // No settings files at all: the first run shows the onboarding and nothing else, even
+        // with a log file on the command line.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QDir(home.path()).mkpath("runtime");
+        QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner |
+                                                            QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner);
+        QProcessEnvironment environment = m_environment;
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        environment.insert("QUORBEL_PRINT_WINDOWS", "1");
+        environment.insert("QUORBEL_INSTANCE_SOCKET", home.filePath("runtime/first-socket"));
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.start(quorbelPath(), {m_logFile});
+        QVERIFY(first.waitForStarted(10000));
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += first.readAllStandardError()).contains("windows: "),
+                                 20000);
+        // The onboarding moves past its logo after a second; give any other window time too.
+        QTest::qWait(2500);
+        errors += first.readAllStandardError();
+        const QByteArray output = first.readAllStandardOutput();
+        QStringList reports;
+        for (const QByteArray &line : errors.split('\n')) {
+            if (line.startsWith("windows: ")) {
+                reports.append(QString::fromUtf8(line));
+            }
+        }
+        QCOMPARE(reports, QStringList{"windows: [\"quorbel onboarding\"]"});
+        QVERIFY(!output.contains(m_logFile.toUtf8()));
+        QFile flag(home.filePath("data/quorbel/tile-storage/defaults-isFirstRun.json"));
+        QVERIFY(flag.open(QIODevice::ReadOnly));
+        QCOMPARE(flag.readAll().trimmed(), QByteArray("false"));
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitCode(), 0);
+    }
+
     void launchWithoutArgumentsShowsWelcome() {
         QProcessEnvironment environment = m_environment;
         environment.insert("QUORBEL_PRINT_WINDOWS", "1");

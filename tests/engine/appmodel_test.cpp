@@ -1,5 +1,4 @@
 #include "engine/appmodel.h"
-
 #include "engine/capturegroups.h"
 #include "engine/replayinputprovider.h"
 #include "engine/tilemodel.h"
@@ -512,6 +511,15 @@ private slots:
         alert.runAction(0);
         QCOMPARE(requested.count(), 1);
         QCOMPARE(m_preferences->preferencesSelectedTab(), PreferencesTab::general);
+
+        // Once the window's model is gone the button still asks for the settings window, and
+        // leaves the tab that was last asked for.
+        const Alert kept = alert;
+        model.reset();
+        m_preferences->setPreferencesSelectedTab(PreferencesTab::automaticTiles);
+        kept.runAction(0);
+        QCOMPARE(requested.count(), 2);
+        QCOMPARE(m_preferences->preferencesSelectedTab(), PreferencesTab::automaticTiles);
     }
 
     void anAddedTileTakesTheAppsColour() {

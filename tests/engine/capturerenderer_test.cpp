@@ -1,5 +1,5 @@
-#include "engine/capturerenderer.h"
 #include "engine/capturegroups.h"
+#include "engine/capturerenderer.h"
 #include "engine/tilemodel.h"
 
 #include <QDir>

@@ -1,5 +1,4 @@
 #include "engine/filestreaminputprovider.h"
-
 #include "helpers/sourcerecorder.h"
 
 #include <QDir>
@@ -10,8 +9,8 @@
 #include <cstring>
 #include <linux/capability.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 

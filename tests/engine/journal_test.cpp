@@ -5,7 +5,6 @@
 #include "engine/capturegroups.h"
 #include "engine/systemloginputprovider.h"
 #include "engine/windowfilewriter.h"
-
 #include "helpers/sourcerecorder.h"
 #include "platform/mainqueue.h"
 #include "storage/alertqueue.h"
@@ -20,8 +19,8 @@
 
 #include <csignal>
 #include <cstring>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>

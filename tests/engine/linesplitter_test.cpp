@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <unistd.h>
-
 #include <cstring>
+#include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {

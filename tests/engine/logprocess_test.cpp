@@ -1,12 +1,11 @@
 #include "engine/logprocess.h"
-
 #include "helpers/sourcerecorder.h"
 #include "platform/helperdirectory.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <memory>

@@ -1,7 +1,6 @@
 // The `log` stand-in (tools/log), driven through its fixture mode and, for the whole road,
 // through a system-log source.
 #include "engine/systemloginputprovider.h"
-
 #include "helpers/sourcerecorder.h"
 
 #include <QJsonArray>

@@ -1,6 +1,5 @@
-#include "engine/systemloginputprovider.h"
-
 #include "engine/logrecorddecoder.h"
+#include "engine/systemloginputprovider.h"
 #include "helpers/sourcerecorder.h"
 #include "platform/helperdirectory.h"
 #include "storage/alertqueue.h"

@@ -1,5 +1,5 @@
-#include "engine/tilemodel.h"
 #include "engine/capturegroups.h"
+#include "engine/tilemodel.h"
 #include "platform/mainqueue.h"
 #include "storage/localizable.h"
 

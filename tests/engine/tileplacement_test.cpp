@@ -1,5 +1,4 @@
 #include "engine/tileplacement.h"
-
 #include "helpers/grid.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "engine/tilerow.h"
 #include "engine/capturegroups.h"
+#include "engine/tilerow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,4 @@
 #include "engine/windowfile.h"
-
 #include "storage/appfilesystem.h"
 #include "storage/storagetestsupport.h"
 

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>

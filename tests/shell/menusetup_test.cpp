@@ -1,5 +1,7 @@
-#include "platform/mainqueue.h"
 #include "engine/capturegroups.h"
+#include "knowledgeview/knowledgewindow.h"
+#include "knowledgeview/openknowledge.h"
+#include "platform/mainqueue.h"
 #include "shell/appmenus.h"
 #include "shell/appmessage.h"
 #include "shell/feedbackwindow.h"
@@ -125,25 +127,44 @@ void MenuSetupTest::windowKinds() {
 void MenuSetupTest::helpOpensOneKnowledgeWindow() {
     PreferencesModel preferences(CaptureGroups::builtIn(), &m_queue);
     TileApp app(TileApp::Services{});
-    AppMenus *menus = MenuSetup::attach(app, &preferences, nullptr);
+    app.setWindowFactory(u"kb"_qs, []() -> QWidget * { return KnowledgeWindow::create(); });
+    MenuSetup::Extras extras;
+    extras.openKnowledge = [](const QString &fileName) {
+        openKnowledge(fileName.isEmpty() ? std::nullopt : std::optional<QString>(fileName));
+    };
+    AppMenus *menus = MenuSetup::attach(app, &preferences, nullptr, std::move(extras));
     QMenuBar bar;
     menus->install(&bar);
-    QAction *help = nullptr;
-    for (QAction *action : bar.findChildren<QAction *>()) {
-        if (action->objectName() == u"KnowledgeBase"_qs) {
-            help = action;
+    const auto action = [&bar](const QString &name) -> QAction * {
+        for (QAction *candidate : bar.findChildren<QAction *>()) {
+            if (candidate->objectName() == name) {
+                return candidate;
+            }
         }
-    }
+        return nullptr;
+    };
+    QAction *help = action(u"KnowledgeBase"_qs);
     QVERIFY(help != nullptr);
     const auto knowledgeWindows = [&app] {
-        return TileApp::windowsWithTitlePrefix(app.windows(), u"Knowledge"_qs).size();
+        return TileApp::windowsWithTitlePrefix(app.windows(), u"Knowledge"_qs);
+    };
+    const auto shown = [&] {
+        auto *window = qobject_cast<KnowledgeWindow *>(knowledgeWindows().value(0));
+        return window ? window->model()->selected() : QString();
     };
     help->trigger();
-    QTRY_COMPARE(knowledgeWindows(), 1);
+    QTRY_COMPARE(knowledgeWindows().size(), 1);
+    QCOMPARE(shown(), u"default.md"_qs);
+    // Quick Start and Credits switch the open window instead of opening a second.
+    action(u"QuickStart"_qs)->trigger();
+    MainQueue::runPending();
+    QCOMPARE(shown(), u"getting-started-zentra.md"_qs);
+    action(u"Credits"_qs)->trigger();
     help->trigger();
     MainQueue::runPending();
     MainQueue::runPending();
-    QCOMPARE(knowledgeWindows(), 1);
+    QCOMPARE(knowledgeWindows().size(), 1);
+    QCOMPARE(shown(), u"default.md"_qs);
 }
 
 QTEST_MAIN(MenuSetupTest)

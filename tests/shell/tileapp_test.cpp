@@ -1,3 +1,4 @@
+#include "knowledgeview/knowledgewindow.h"
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
 #include "shell/appdelegate.h"
@@ -12,8 +13,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
 
@@ -91,8 +92,10 @@ private slots:
         m_app->openWindow("kb");
         QTRY_COMPARE(titles(m_app->windows()), QStringList{"Knowledge base"});
         QCOMPARE(made, 1);
+        // The settings window brings its own factory (SettingsWindow::install).
         for (const auto &kind : m_app->windowKinds()) {
-            QCOMPARE(bool(kind.factory), kind.id != "EventListener" && kind.id != "new");
+            QCOMPARE(bool(kind.factory),
+                     kind.id != "EventListener" && kind.id != "new" && kind.id != "Settings");
         }
     }
 
@@ -212,6 +215,7 @@ private slots:
     }
 
     void closeWindowsKeepsCount() {
+        m_app->setWindowFactory("kb", []() -> QWidget * { return KnowledgeWindow::create(); });
         m_app->openWindow("WelcomeWindow", false);
         m_app->openWindow("WelcomeWindow", false);
         m_app->openWindow("kb", false);

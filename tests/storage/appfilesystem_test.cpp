@@ -1,6 +1,5 @@
 #include "storage/appfilesystem.h"
 #include "storage/checksum.h"
-
 #include "storage/storagetestsupport.h"
 
 #include <QFileInfo>

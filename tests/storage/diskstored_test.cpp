@@ -2,7 +2,6 @@
 #include "storage/generalpreferences.h"
 #include "storage/jsonencoder.h"
 #include "storage/recentitem.h"
-
 #include "storage/storagetestsupport.h"
 
 #include <QFileInfo>

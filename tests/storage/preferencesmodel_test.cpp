@@ -1,12 +1,12 @@
-#include "storage/alertqueue.h"
 #include "engine/capturegroups.h"
+#include "storage/alertqueue.h"
 #include "storage/appfilesystem.h"
 #include "storage/jsonencoder.h"
 #include "storage/preferencesmodel.h"
 #include "storage/preferencestab.h"
-
 #include "storage/storagetestsupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -212,6 +212,26 @@ private slots:
         QVERIFY(model.apps().isEmpty());
         QVERIFY(!QFileInfo::exists(mail));
         QCOMPARE(fileJson(file(QStringLiteral("apps"))), QJsonValue(QJsonArray()));
+    }
+
+    void removeAppsKeepsAnAppWhoseLayoutCannotBeDeleted() {
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
+        model.setApps({AppSettings(QStringLiteral("Stuck")), AppSettings(QStringLiteral("Mail")),
+                       AppSettings(QStringLiteral("Stuck"))});
+        const AppFileSystem files;
+        // A folder in the layout's place cannot be removed as a file, whoever runs the test.
+        const QString stuck = *files.path(AppFileSystem::fileName(QStringLiteral("Stuck")),
+                                          AppFileSystem::Folder::persisted);
+        QVERIFY(QDir().mkpath(stuck + QStringLiteral("/inside")));
+        const QByteArray printed = captureStdout([&] { model.removeApps(); });
+        QCOMPARE(printed.count('\n'), 1);
+        QVERIFY2(printed.contains("Stuck"), printed.constData());
+        QCOMPARE(model.apps().size(), 2);
+        QCOMPARE(model.apps().at(0).processName, QStringLiteral("Stuck"));
+        QCOMPARE(model.apps().at(1).processName, QStringLiteral("Stuck"));
+        QCOMPARE(fileJson(file(QStringLiteral("apps"))).toArray().size(), 2);
+        QVERIFY(model.appsIndex().contains(QStringLiteral("Stuck")));
+        QVERIFY(!model.appsIndex().contains(QStringLiteral("Mail")));
     }
 
     void setGeneralWritesTheWholeRecordAndFlipsUpdatedOnce() {

@@ -1,6 +1,5 @@
-#include "tiles/activitygraphview.h"
-
 #include "engine/tilemodel.h"
+#include "tiles/activitygraphview.h"
 
 #include <QTest>
 

@@ -1,8 +1,7 @@
-#include "tiles/graphview.h"
-
 #include "engine/tilemodel.h"
 #include "tiles/chartmodel.h"
 #include "tiles/gradientslider.h"
+#include "tiles/graphview.h"
 
 #include <QTest>
 

@@ -1,8 +1,7 @@
-#include "tiles/intervaltimerview.h"
-
 #include "engine/tilemodel.h"
 #include "storage/localizable.h"
 #include "tiles/effects.h"
+#include "tiles/intervaltimerview.h"
 
 #include <QTest>
 

@@ -1,6 +1,5 @@
-#include "tiles/progresscircularview.h"
-
 #include "engine/tilemodel.h"
+#include "tiles/progresscircularview.h"
 
 #include <QTest>
 

@@ -1,7 +1,6 @@
-#include "tiles/textview.h"
-
 #include "engine/tilemodel.h"
 #include "tiles/effects.h"
+#include "tiles/textview.h"
 
 #include <QElapsedTimer>
 #include <QTest>

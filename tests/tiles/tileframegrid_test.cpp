@@ -1,9 +1,9 @@
-#include "tiles/tilegridhost.h"
 #include "engine/capturegroups.h"
 #include "engine/tilerow.h"
 #include "platform/mainqueue.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/symbolbutton.h"
+#include "tiles/tilegridhost.h"
 #include "tiles/tiletitlebar.h"
 #include "tiles/tileview.h"
 

@@ -1,6 +1,5 @@
-#include "tiles/tileheadlineview.h"
-
 #include "engine/tilemodel.h"
+#include "tiles/tileheadlineview.h"
 
 #include <QTest>
 

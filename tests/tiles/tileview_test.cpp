@@ -1,4 +1,3 @@
-#include "tiles/tilegridhost.h"
 #include "engine/capturegroups.h"
 #include "engine/tilerow.h"
 #include "platform/mainqueue.h"
@@ -13,15 +12,16 @@
 #include "tiles/patternfield.h"
 #include "tiles/patternfieldmenu.h"
 #include "tiles/symbolbutton.h"
+#include "tiles/tilegridhost.h"
 #include "tiles/tilemenu.h"
+#include "tiles/tilestestsupport.h"
 #include "tiles/tiletitlebar.h"
 #include "tiles/tileview.h"
-#include "tiles/tilestestsupport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QHelpEvent>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,6 +1,5 @@
-#include "tiles/toggleview.h"
-
 #include "engine/tilemodel.h"
+#include "tiles/toggleview.h"
 
 #include <QTest>
 

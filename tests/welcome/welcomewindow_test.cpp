@@ -1,7 +1,9 @@
 #include "engine/capturegroups.h"
 #include "knowledgeview/knowledgefilename.h"
+#include "knowledgeview/knowledgewindow.h"
 #include "platform/mainqueue.h"
 #include "platform/whatsnewrecord.h"
+#include "settings/settingswindow.h"
 #include "shell/openprocessnames.h"
 #include "shell/recentitemview.h"
 #include "shell/tileapp.h"
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,8 +101,7 @@ private slots:
             return new WelcomeWindow(m_preferences.get(), services, Bundle::main(),
                                      {"0.1.0", WhatsNewProvider().whatsNewCollection(), {}, {}});
         });
-        connect(m_preferences.get(), &PreferencesModel::settingsWindowRequested, m_app.get(),
-                [this] { m_app->openSettings(m_preferences->preferencesSelectedTab()); });
+        SettingsWindow::install(*m_app, m_preferences.get());
     }
 
     void cleanup() {
@@ -223,6 +225,7 @@ private slots:
     }
 
     void gettingStartedOpensTheArticle() {
+        m_app->setWindowFactory("kb", []() -> QWidget * { return KnowledgeWindow::create(); });
         QSignalSpy opened(m_app.get(), &TileApp::windowOpened);
         WelcomeWindow *window = openWelcome(true);
         QVERIFY(window);
@@ -231,10 +234,11 @@ private slots:
         QVERIFY(!window->isVisible());
         QTRY_COMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).toString(), QString("kb"));
-        // The article waits for the knowledge window to take it.
-        const std::optional<KnowledgeFileName> article = Arguments::take<KnowledgeFileName>();
-        QVERIFY(article);
-        QCOMPARE(article->name, QString("getting-started-zentra.md"));
+        // The knowledge window took the article handed to it.
+        auto *knowledge = qobject_cast<KnowledgeWindow *>(opened.at(0).at(1).value<QWidget *>());
+        QVERIFY(knowledge);
+        QCOMPARE(knowledge->model()->selected(), QString("getting-started-zentra.md"));
+        QCOMPARE(Arguments::count(QString::fromLatin1(KnowledgeFileName::typeName)), 0);
     }
 
     void openSettingsAtGeneralAndStay() {
@@ -247,6 +251,9 @@ private slots:
         QCOMPARE(m_preferences->preferencesSelectedTab(), PreferencesTab::general);
         QTRY_COMPARE(titles(m_app->windows()), (QStringList{"Welcome to quorbel", "Settings"}));
         QVERIFY(window->isVisible());
+        const auto *settings = qobject_cast<SettingsWindow *>(m_app->windows().constLast());
+        QVERIFY(settings);
+        QCOMPARE(settings->tabs()->currentIndex(), PreferencesTab::general);
     }
 
     void addButtonsTurnTheirTextBlueWhileHeld() {

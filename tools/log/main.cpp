@@ -6,9 +6,6 @@
 #include "logarguments.h"
 #include "logrecord.h"
 
-#include <simdjson.h>
-#include <systemd/sd-journal.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,8 +16,10 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
+#include <simdjson.h>
 #include <string>
 #include <sys/signalfd.h>
+#include <systemd/sd-journal.h>
 #include <unistd.h>
 #include <vector>
 

@@ -103,20 +103,21 @@ int main(int argc, char **argv) {
     };
 
     const QList<Scene> scenes = {
-        {"text", [](TileModel &m) { m.setBackgroundColor(TileColor::blue); },
+        {QStringLiteral("text"), [](TileModel &m) { m.setBackgroundColor(TileColor::blue); },
          [](TileModel &m, GalleryTile &) {
              for (int i = 0; i < 30; ++i) {
                  m.setValue(QStringLiteral("%1 °C").arg(20 + i * 0.5, 0, 'f', 1));
              }
          }},
-        {"text-placeholder", [](TileModel &m) { m.setBackgroundColor(TileColor::indigo); },
+        {QStringLiteral("text-placeholder"),
+         [](TileModel &m) { m.setBackgroundColor(TileColor::indigo); },
          [](TileModel &, GalleryTile &) {
          }},
-        {"text-long", [](TileModel &m) { m.setBackgroundColor(TileColor::green); },
+        {QStringLiteral("text-long"), [](TileModel &m) { m.setBackgroundColor(TileColor::green); },
          [](TileModel &m, GalleryTile &) {
              m.setValue(QStringLiteral("<b>not bold</b> connection refused by upstream host"));
          }},
-        {"chart",
+        {QStringLiteral("chart"),
          [](TileModel &m) {
              m.setTileType(TileType::chart);
              m.setBackgroundColor(TileColor::teal);
@@ -126,7 +127,7 @@ int main(int argc, char **argv) {
                  m.setValue(QString::number(40 + 25 * std::sin(i / 3.0), 'f', 1));
              }
          }},
-        {"chart-negative",
+        {QStringLiteral("chart-negative"),
          [](TileModel &m) {
              m.setTileType(TileType::chart);
              m.setBackgroundColor(TileColor::red);
@@ -136,7 +137,7 @@ int main(int argc, char **argv) {
                  m.setValue(QString::number(int(std::lround(10 * std::sin(i / 2.5)))));
              }
          }},
-        {"chart-hover",
+        {QStringLiteral("chart-hover"),
          [](TileModel &m) {
              m.setTileType(TileType::chart);
              m.setHistoryLength(30);
@@ -147,7 +148,7 @@ int main(int argc, char **argv) {
              }
              static_cast<GraphView *>(tile.content)->setHovering(true);
          }},
-        {"activity", [](TileModel &m) { m.setTileType(TileType::activity); },
+        {QStringLiteral("activity"), [](TileModel &m) { m.setTileType(TileType::activity); },
          [](TileModel &m, GalleryTile &tile) {
              auto *view = static_cast<ActivityGraphView *>(tile.content);
              for (int second = 0; second < 20; ++second) {
@@ -158,7 +159,7 @@ int main(int argc, char **argv) {
                  view->tick();
              }
          }},
-        {"progress",
+        {QStringLiteral("progress"),
          [](TileModel &m) {
              m.setTileType(TileType::progressCircular);
              m.setBackgroundColor(TileColor::purple);
@@ -169,10 +170,11 @@ int main(int argc, char **argv) {
              }
              m.setValue(QStringLiteral("67%"));
          }},
-        {"progress-placeholder", [](TileModel &m) { m.setTileType(TileType::progressCircular); },
+        {QStringLiteral("progress-placeholder"),
+         [](TileModel &m) { m.setTileType(TileType::progressCircular); },
          [](TileModel &, GalleryTile &) {
          }},
-        {"toggle-on",
+        {QStringLiteral("toggle-on"),
          [](TileModel &m) {
              m.setTileType(TileType::toggle);
              m.setBackgroundColor(TileColor::green);
@@ -182,7 +184,7 @@ int main(int argc, char **argv) {
              m.setValue(QStringLiteral("false"));
              m.setValue(QStringLiteral("true"));
          }},
-        {"toggle-off",
+        {QStringLiteral("toggle-off"),
          [](TileModel &m) {
              m.setTileType(TileType::toggle);
              m.setBackgroundColor(TileColor::red);
@@ -190,7 +192,7 @@ int main(int argc, char **argv) {
          [](TileModel &m, GalleryTile &) {
              m.setValue(QStringLiteral("NO"));
          }},
-        {"interval-timer",
+        {QStringLiteral("interval-timer"),
          [](TileModel &m) {
              m.setTileType(TileType::intervalTimer);
              m.setBackgroundColor(TileColor::indigo);

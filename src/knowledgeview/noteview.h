@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+/// A call-out note of a help article: its text (inline mark-up rendered) beside an orange
+/// bar on a faint orange ground, always 50 points high. Made by `ArticleView`; GUI thread.
+class NoteView final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NoteView)
+
+public:
+    static constexpr int noteHeight = 50;
+    static constexpr int barWidth = 6;
+    static constexpr qreal cornerRadius = 6;
+
+    explicit NoteView(const QString &text, QWidget *parent = nullptr);
+
+    QLabel *label() const { return m_label; }
+
+signals:
+    void linkActivated(const QString &link);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_label;
+};

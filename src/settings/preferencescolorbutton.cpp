@@ -1,0 +1,73 @@
+#include "settings/preferencescolorbutton.h"
+
+#include "tiles/palette.h"
+#include "tiles/symbolimage.h"
+#include "tiles/tilefonts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+PreferencesColorButton::PreferencesColorButton(TileColor color,
+                                               std::function<void(TileColor)> action, bool selected,
+                                               QWidget *parent)
+    : QAbstractButton(parent)
+    , m_color(color)
+    , m_action(std::move(action))
+    , m_selected(selected) {
+    setObjectName(TileColors::rawValue(color));
+    setAccessibleName(TileColors::rawValue(color));
+    setFixedSize(frameSide, frameSide);
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action) {
+            m_action(m_color);
+        }
+    });
+}
+
+void PreferencesColorButton::setSelected(bool selected) {
+    if (selected == m_selected) {
+        return;
+    }
+    m_selected = selected;
+    update();
+}
+
+QColor PreferencesColorButton::backgroundColor() const {
+    return m_selected ? Palette::controlOuterSelection() : QColor(Qt::transparent);
+}
+
+QSize PreferencesColorButton::sizeHint() const {
+    return {frameSide, frameSide};
+}
+
+void PreferencesColorButton::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+    if (m_selected) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(square, 3, 3);
+        painter.fillPath(rounded, backgroundColor());
+    }
+    // The symbol at body-text size, inset by 2 points in the square.
+    const qreal symbol = std::min<qreal>(TileFonts::body().pixelSize(), side - 4);
+    const QRectF circle(square.center().x() - symbol / 2, square.center().y() - symbol / 2, symbol,
+                        symbol);
+    if (m_selected) {
+        SymbolImage::paint(painter, QStringLiteral("circle.fill"), circle.translated(0, -1),
+                           Palette::controlShadow());
+        SymbolImage::paint(painter, QStringLiteral("circle.fill"), circle.translated(0, 1),
+                           Palette::controlShadowHighlight());
+    }
+    QColor color = Palette::color(m_color);
+    if (isDown()) {
+        color = color.darker(120);
+    }
+    SymbolImage::paint(painter, QStringLiteral("circle.fill"), circle, color);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(square.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+    }
+}

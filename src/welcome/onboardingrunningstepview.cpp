@@ -1,0 +1,33 @@
+#include "welcome/onboardingrunningstepview.h"
+
+#include "storage/localizable.h"
+#include "welcome/onboardingmediaplayer.h"
+#include "welcome/onboardingtext.h"
+#include "welcome/onboardingvideoview.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+RunningStepView::RunningStepView(std::unique_ptr<OnboardingVideoPlayer> player, QWidget *parent)
+    : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, OnboardingText::padding);
+    layout->setSpacing(OnboardingText::spacing);
+    layout->addWidget(OnboardingText::stepTitle(QStringLiteral("RunAsUsualStep"), this));
+    QLabel *example = OnboardingText::richLabel(OnboardingText::html(exampleText()),
+                                                OnboardingText::title3(), this);
+    example->setContentsMargins(0, 0, 0, OnboardingText::padding);
+    layout->addWidget(example);
+    m_video = new OnboardingVideoView(std::move(player), videoSize, this);
+    layout->addWidget(m_video, 0, Qt::AlignLeft);
+    layout->addSpacing(OnboardingText::padding - OnboardingText::spacing);
+}
+
+std::unique_ptr<OnboardingVideoPlayer> RunningStepView::defaultPlayer() {
+    return OnboardingMediaPlayer::create(QStringLiteral("running-tile"));
+}
+
+QString RunningStepView::exampleText() {
+    return Localizable::string(QStringLiteral("LogExample")) +
+           QStringLiteral("\n\n  `os_log(\"Offset: \\(currentOffset)\")`");
+}

@@ -1,0 +1,84 @@
+#include "welcome/onboardingstartingstepview.h"
+
+#include "knowledgeview/knowledgefilename.h"
+#include "shell/tileapp.h"
+#include "storage/arguments.h"
+#include "storage/localizable.h"
+#include "welcome/onboardingtext.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QVBoxLayout>
+
+StartingStepView::StartingStepView(const QString &intro, QWidget *parent)
+    : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, OnboardingText::padding);
+    layout->setSpacing(OnboardingText::spacing);
+    layout->addWidget(OnboardingText::stepTitle(QStringLiteral("IntegrateQuorbelStep"), this));
+    QLabel *introLabel = OnboardingText::plainLabel(intro, OnboardingText::title3(), this);
+    introLabel->setContentsMargins(0, 0, 0, OnboardingText::padding);
+    layout->addWidget(introLabel);
+    m_instructions = OnboardingText::richLabel(OnboardingText::html(instructionsText()),
+                                               OnboardingText::title3(), this);
+    m_instructions->setObjectName(QStringLiteral("instructions"));
+    layout->addWidget(m_instructions);
+    connect(m_instructions, &QLabel::linkActivated, this, [](const QString &link) {
+        if (handleLink(link) == LinkResult::handled) {
+            return;
+        }
+        const QUrl url(link);
+        // Our own links go through the application like any opened URL; the rest to the
+        // desktop's handler.
+        if (TileApp *app = TileApp::shared(); app && url.scheme() == u"vexmoor") {
+            app->openUrl(url.toString());
+        } else {
+            QDesktopServices::openUrl(url);
+        }
+    });
+}
+
+QString StartingStepView::instructionsText() {
+    return Localizable::string(QStringLiteral("TellQuorbelWhichApp")) +
+           QStringLiteral(":\n\n 1) ") + Localizable::string(QStringLiteral("WhichAppAuto")) +
+           QStringLiteral("\n\n 2) ") + Localizable::string(QStringLiteral("WhichAppManually"));
+}
+
+std::optional<QString> StartingStepView::knowledgeFileName(const QString &link) {
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || url.host(QUrl::FullyDecoded) != u"kb") {
+        return std::nullopt;
+    }
+    // The authority as written: between "//" and the path, query or fragment.
+    const qsizetype start = link.indexOf(QStringLiteral("//"));
+    if (start < 0) {
+        return std::nullopt;
+    }
+    qsizetype end = start + 2;
+    while (end < link.size() && link.at(end) != u'/' && link.at(end) != u'?' &&
+           link.at(end) != u'#') {
+        ++end;
+    }
+    QString authority = link.mid(start + 2, end - start - 2);
+    authority = authority.section(QLatin1Char('@'), -1).section(QLatin1Char(':'), 0, 0);
+    if (authority != u"kb") {
+        return std::nullopt;
+    }
+    QString path = url.path(QUrl::FullyDecoded);
+    if (path.startsWith(QLatin1Char('/'))) {
+        path.remove(0, 1);
+    }
+    return path;
+}
+
+StartingStepView::LinkResult StartingStepView::handleLink(const QString &link) {
+    const std::optional<QString> name = knowledgeFileName(link);
+    if (!name) {
+        return LinkResult::systemAction;
+    }
+    Arguments::add(KnowledgeFileName{*name});
+    if (TileApp *app = TileApp::shared()) {
+        app->openWindow(QStringLiteral("kb"), true);
+    }
+    return LinkResult::handled;
+}

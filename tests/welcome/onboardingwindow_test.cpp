@@ -1,0 +1,288 @@
+#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
+#include "fakevideoplayer.h"
+#include "shell/tileapp.h"
+#include "storage/alertqueue.h"
+#include "storage/eventlog.h"
+#include "storage/openwindows.h"
+#include "storage/preferencesmodel.h"
+#include "storage/storagetestsupport.h"
+#include "tiles/symbolbutton.h"
+#include "tiles/transitionoverlay.h"
+#include "welcome/onboardinglogstepview.h"
+#include "welcome/onboardingvideoview.h"
+#include "welcome/onboardingwindow.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using Step = OnBoardingWindow::Step;
+
+namespace {
+
+int finishedEvents() {
+    int count = 0;
+    for (const EventLog::Event &event : EventLog::shared().log()) {
+        count += event.kind.type == EventLog::Event::Kind::Type::onboardingFinished ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+class OnboardingWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        OpenWindows::clear();
+        m_home = std::make_unique<TemporaryDataHome>();
+        m_preferences =
+            std::make_unique<PreferencesModel>(CaptureGroups::builtIn(), &AlertQueue::shared());
+        m_players = std::make_unique<FakePlayers>();
+    }
+
+    void cleanup() {
+        delete m_window.data();
+        m_preferences.reset();
+        m_home.reset();
+    }
+
+    void windowIsFixedAndTitled() {
+        OnBoardingWindow &window = open();
+        QCOMPARE(window.windowTitle(), QStringLiteral("quorbel onboarding"));
+        QCOMPARE(window.size(), QSize(800, 500));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+    }
+
+    void logoFirstThenLoggingStepWithNext() {
+        OnBoardingWindow &window = open();
+        QCOMPARE(window.step(), Step::none);
+        QVERIFY(window.isFirstAdvancePending());
+        QTest::qWait(700);
+        QCOMPARE(window.step(), Step::none);
+        QVERIFY(!window.nextButton()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(window.step(), Step::xcode, 1500);
+        QVERIFY(window.isReadyToProceed());
+        QVERIFY(window.nextButton()->isVisible());
+        QCOMPARE(window.nextButton()->symbol(), QStringLiteral("arrow.right"));
+        QVERIFY(qobject_cast<LogStepView *>(window.stepView()));
+        QVERIFY(!window.isFirstAdvancePending());
+    }
+
+    void walkThroughRecordsOneFinishAndCloses() {
+        OnBoardingWindow &window = open();
+        window.setAttribute(Qt::WA_DeleteOnClose);
+        window.nextStep();
+        const int before = finishedEvents();
+        const QList<Step> steps{Step::starting, Step::autoGroups, Step::running};
+        for (Step expected : steps) {
+            window.nextStep();
+            QCOMPARE(window.step(), expected);
+            QCOMPARE(window.nextButton()->symbol(), QStringLiteral("arrow.right"));
+            QCOMPARE(finishedEvents(), before);
+        }
+        window.nextStep();
+        QCOMPARE(window.step(), Step::finished);
+        QCOMPARE(finishedEvents(), before + 1);
+        QCOMPARE(EventLog::shared().log().constLast().kind.description(),
+                 QStringLiteral("onboardingFinished"));
+        QVERIFY(window.nextButton()->isVisible());
+        QCOMPARE(window.nextButton()->symbol(), QStringLiteral("xmark"));
+
+        // The first advance already ran by hand; its timer does not move the window again.
+        QTest::qWait(1100);
+        QCOMPARE(window.step(), Step::finished);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.nextStep();
+        QTRY_VERIFY(m_window.isNull());
+        QCOMPARE(finishedEvents(), before + 1);
+    }
+
+    void closingEarlyRecordsNothingAndStartsAgain_data() {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("logo") << 0;
+        QTest::newRow("logging") << 1;
+        QTest::newRow("starting") << 2;
+        QTest::newRow("groups") << 3;
+        QTest::newRow("running") << 4;
+    }
+
+    void closingEarlyRecordsNothingAndStartsAgain() {
+        QFETCH(int, presses);
+        const int before = finishedEvents();
+        {
+            OnBoardingWindow &window = open();
+            for (int i = 0; i < presses; ++i) {
+                window.nextStep();
+            }
+            window.close();
+            delete m_window.data();
+        }
+        QTest::qWait(50);
+        QCOMPARE(finishedEvents(), before);
+        OnBoardingWindow &again = open();
+        QCOMPARE(again.step(), Step::none);
+        QVERIFY(!again.isReadyToProceed());
+        QVERIFY(!again.nextButton()->isVisible());
+    }
+
+    void closingInTheFirstSecondLeavesNothingBehind() {
+        const int before = finishedEvents();
+        OnBoardingWindow &window = open();
+        QTest::qWait(300);
+        window.close();
+        QVERIFY(!window.isFirstAdvancePending());
+        QTest::qWait(1200);
+        QCOMPARE(window.step(), Step::none);
+        QCOMPARE(finishedEvents(), before);
+        QVERIFY(m_players->made.isEmpty());
+        delete m_window.data();
+
+        // Closed and deleted, as the application does: the pending advance goes with it.
+        OnBoardingWindow &other = open();
+        other.setAttribute(Qt::WA_DeleteOnClose);
+        QTest::qWait(300);
+        other.close();
+        QTRY_VERIFY(m_window.isNull());
+        QTest::qWait(1200);
+        QVERIFY(m_players->made.isEmpty());
+    }
+
+    void stepChangesPlayBothTransitionsAtOnce() {
+        OnBoardingWindow &window = open();
+        window.nextStep();
+        TransitionOverlay *overlay = window.overlay();
+        QVERIFY(overlay->isRunning());
+        int insertions = 0;
+        int removals = 0;
+        for (const TransitionOverlay::Layer &layer : overlay->layers()) {
+            (layer.insertion ? insertions : removals) += 1;
+            QVERIFY(!layer.picture.isNull());
+        }
+        // The logging step and the arriving button come in while the logo leaves.
+        QCOMPARE(insertions, 2);
+        QCOMPARE(removals, 1);
+        QVERIFY(overlay->durationMs() > 350);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isRunning(), 3000);
+        QVERIFY(!overlay->isVisible());
+    }
+
+    void transitionsOfEachStep_data() {
+        using Effect = ViewTransition::Effect;
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QList<int>>("insertion");
+        QTest::addColumn<QList<int>>("removal");
+        QTest::newRow("logo") << int(Step::none) << QList<int>{}
+                              << QList<int>{int(Effect::rotation), int(Effect::fade)};
+        QTest::newRow("logging") << int(Step::xcode)
+                                 << QList<int>{int(Effect::move), int(Effect::fade)}
+                                 << QList<int>{int(Effect::wipe)};
+        QTest::newRow("starting") << int(Step::starting)
+                                  << QList<int>{int(Effect::move), int(Effect::fade)}
+                                  << QList<int>{int(Effect::wipe)};
+        QTest::newRow("groups") << int(Step::autoGroups) << QList<int>{int(Effect::pop)}
+                                << QList<int>{int(Effect::fade)};
+        QTest::newRow("running") << int(Step::running) << QList<int>{int(Effect::move)}
+                                 << QList<int>{int(Effect::flip)};
+        QTest::newRow("finished") << int(Step::finished) << QList<int>{int(Effect::fade)}
+                                  << QList<int>{};
+    }
+
+    void transitionsOfEachStep() {
+        QFETCH(int, step);
+        QFETCH(QList<int>, insertion);
+        QFETCH(QList<int>, removal);
+        const auto effects = [](const ViewTransition &transition) {
+            QList<int> list;
+            for (const ViewTransition::Part &part : transition.parts()) {
+                list.append(int(part.effect));
+            }
+            return list;
+        };
+        QCOMPARE(effects(OnBoardingWindow::insertionTransition(Step(step))), insertion);
+        QCOMPARE(effects(OnBoardingWindow::removalTransition(Step(step))), removal);
+    }
+
+    void movesRideTheirSprings() {
+        const auto logging = OnBoardingWindow::insertionTransition(Step::xcode).parts();
+        QCOMPARE(logging.at(0).angle, -90.0);
+        QVERIFY(logging.at(0).timing && logging.at(0).timing->isSpring());
+        QVERIFY(!logging.at(1).timing); // the fade runs with the step change
+        QCOMPARE(OnBoardingWindow::insertionTransition(Step::starting).parts().at(0).angle, 90.0);
+        const auto running = OnBoardingWindow::insertionTransition(Step::running).parts();
+        QCOMPARE(running.at(0).angle, -45.0);
+        QCOMPARE(running.at(0).timing->delayMs(), 200);
+        const auto logo = OnBoardingWindow::removalTransition(Step::none).parts();
+        QCOMPARE(logo.at(0).angle, 90.0);
+        QCOMPARE(logo.at(0).axisX, 1.0);
+    }
+
+    void loggingVideoPlaysOnlyWhileItsStepShows() {
+        OnBoardingWindow &window = open();
+        window.nextStep();
+        QPointer<FakeVideoPlayer> console = m_players->last(QStringLiteral("console-running"));
+        QVERIFY(console);
+        QCOMPARE(console->plays, 1);
+        console->reachEnd();
+        QCOMPARE(console->seeks, 1);
+        QCOMPARE(console->plays, 2);
+        window.nextStep();
+        if (console) {
+            console->reachEnd();
+            QCOMPARE(console->plays, 2);
+        }
+        QTRY_VERIFY(console.isNull()); // released with its step
+    }
+
+    void secondRequestBringsTheWindowForward() {
+        TileApp app({});
+        int made = 0;
+        app.setWindowFactory(QStringLiteral("OnBoarding"), [&]() -> QWidget * {
+            ++made;
+            return new OnBoardingWindow(m_preferences.get(), m_players->factory());
+        });
+        app.openWindow(QStringLiteral("OnBoarding"));
+        QTRY_COMPARE(app.windows().size(), 1);
+        QCOMPARE(OpenWindows::title(QStringLiteral("OnBoarding")),
+                 std::optional<QString>(QStringLiteral("quorbel onboarding")));
+        app.openWindow(QStringLiteral("OnBoarding"));
+        QTest::qWait(50);
+        QCOMPARE(app.windows().size(), 1);
+        QCOMPARE(made, 1);
+
+        QPointer<QWidget> window = app.windows().constFirst();
+        window->close();
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(OpenWindows::title(QStringLiteral("OnBoarding")), std::nullopt);
+        app.openWindow(QStringLiteral("OnBoarding"));
+        QTRY_COMPARE(app.windows().size(), 1);
+        QCOMPARE(made, 2);
+        auto *fresh = qobject_cast<OnBoardingWindow *>(app.windows().constFirst());
+        QVERIFY(fresh);
+        QCOMPARE(fresh->step(), Step::none);
+    }
+
+private:
+    OnBoardingWindow &open() {
+        auto *window = new OnBoardingWindow(m_preferences.get(), m_players->factory());
+        m_window = window;
+        window->show();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }();
+        return *window;
+    }
+
+    std::unique_ptr<TemporaryDataHome> m_home;
+    std::unique_ptr<PreferencesModel> m_preferences;
+    std::unique_ptr<FakePlayers> m_players;
+    QPointer<OnBoardingWindow> m_window;
+};
+
+QTEST_MAIN(OnboardingWindowTest)
+#include "onboardingwindow_test.moc"
