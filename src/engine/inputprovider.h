@@ -59,5 +59,6 @@ public:
     virtual const ConnectedHandler &handleConnected() const = 0;
     virtual void setHandleConnected(ConnectedHandler handler) = 0;
     /// A source that delivers texts one at a time may never call it.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the sources that call it keep it.
     virtual void setHandleDelivered(DeliveredHandler) {}
 };

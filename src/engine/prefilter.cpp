@@ -84,6 +84,7 @@ std::shared_ptr<Prefilter> Prefilter::build(const QStringList &patterns) {
     // it; it is dropped and the rest compiled again.
     while (!candidates.empty()) {
         std::vector<const char *> expressions;
+        expressions.reserve(candidates.size());
         std::vector<unsigned> flags(candidates.size(), kFlags);
         for (const unsigned id : candidates) {
             expressions.push_back(texts[id].c_str());
