@@ -149,7 +149,7 @@ int main(int argc, char *argv[]) {
     extras.openKnowledge = [](const QString &fileName) {
         openKnowledge(fileName.isEmpty() ? std::nullopt : std::optional<QString>(fileName));
     };
-    MenuSetup::attach(tileApp, &preferences, &updater, std::move(extras));
+    MenuSetup::attach(tileApp, &preferences, &updater, extras);
     WelcomeSetup::attach(tileApp, &preferences);
     SettingsWindow::install(tileApp, &preferences);
     printWindowsOnOpening(tileApp);

@@ -65,8 +65,8 @@ WindowFile::ReadOutcome WindowFile::read(const QString &processName) {
     }
     ReadOutcome result = outcome(Status::read);
     result.rows.reserve(std::size_t(storedRows->size()));
-    for (qsizetype i = 0; i < storedRows->size(); ++i) {
-        auto row = TileRow::decode(storedRows->at(i));
+    for (const auto &stored : *storedRows) {
+        auto row = TileRow::decode(stored);
         if (!row) {
             return outcome(Status::unreadable);
         }

@@ -108,15 +108,14 @@ void KnowledgeBaseModel::select(const QString &fileName) {
 void KnowledgeBaseModel::setSearchQuery(const QString &query) {
     m_searchQuery = query;
     emit searchQueryChanged();
-    const QString needle = query.toLower();
-    if (needle.isEmpty()) {
+    if (query.isEmpty()) {
         m_index = m_indexSource;
         emit indexChanged();
         return;
     }
     QList<Article> matches;
     for (const Article &article : std::as_const(m_indexSource)) {
-        if (article.title.toLower().contains(needle)) {
+        if (article.title.contains(query, Qt::CaseInsensitive)) {
             matches.append(article);
         }
     }

@@ -101,8 +101,8 @@ void TileGrid::rebuild() {
             const int width =
                 (tile->tileSize() == TileSize::wide ? 2 : 1) * TileGridSize::unitWidth;
             Cell cell;
-            const auto kept = previous.find(tile.get());
-            if (kept != previous.end() && kept->view) {
+            const auto kept = previous.constFind(tile.get());
+            if (kept != previous.cend() && kept->view) {
                 cell = *kept;
                 previous.erase(kept);
             } else {

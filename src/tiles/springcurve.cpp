@@ -67,7 +67,9 @@ double SpringCurve::settlingDuration(double tolerance) const {
     constexpr double window = 0.25;
     constexpr double limit = 60;
     double settledSince = -1;
-    for (double t = 0; t < limit; t += step) {
+    constexpr int steps = int(limit / step);
+    for (int i = 0; i < steps; ++i) {
+        const double t = i * step;
         if (std::abs(value(t) - 1) <= tolerance) {
             if (settledSince < 0) {
                 settledSince = t;

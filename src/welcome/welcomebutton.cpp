@@ -21,12 +21,12 @@ void setUp(QTextDocument &document, const QString &html, const QFont &font) {
 
 } // namespace
 
-WelcomeButton::WelcomeButton(QString symbol, QString html, const QFont &textFont, QFont symbolFont,
-                             int symbolPadding, QWidget *parent)
+WelcomeButton::WelcomeButton(QString symbol, QString html, const QFont &textFont,
+                             const QFont &symbolFont, int symbolPadding, QWidget *parent)
     : QAbstractButton(parent)
     , m_symbol(std::move(symbol))
     , m_html(std::move(html))
-    , m_symbolFont(std::move(symbolFont))
+    , m_symbolFont(symbolFont)
     , m_symbolPadding(symbolPadding) {
     QTextDocument document;
     setUp(document, m_html, textFont);

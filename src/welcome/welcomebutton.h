@@ -14,7 +14,7 @@ class WelcomeButton final : public QAbstractButton {
 public:
     /// `symbolFont` sizes the symbol as a glyph of that font would be; `symbolPadding` is the
     /// room left and right of the symbol.
-    WelcomeButton(QString symbol, QString html, const QFont &textFont, QFont symbolFont,
+    WelcomeButton(QString symbol, QString html, const QFont &textFont, const QFont &symbolFont,
                   int symbolPadding, QWidget *parent = nullptr);
 
     QString symbol() const { return m_symbol; }

@@ -626,10 +626,6 @@ private slots:
             {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("chart", "a")}}},
              QJsonObject{{"index", 1}, {"tiles", QJsonArray{storedTile("gauge", "b")}}}});
         const QByteArray empty = layoutJson(processName, {});
-        const QByteArray failsAfterAGoodRow = layoutJson(
-            processName,
-            {QJsonObject{{"index", 0}, {"tiles", QJsonArray{storedTile("text", "a")}}},
-             QJsonObject{{"index", 1}, {"tiles", QJsonArray{storedTile("gauge", "b")}}}});
         const QStringList activity{QStringLiteral("activity")};
 
         QTest::newRow("no file, default tile") << QByteArray() << true << ""
@@ -648,8 +644,8 @@ private slots:
             << badKind << false << readError << readMessage << true << QStringList() << 0;
         QTest::newRow("a good row, then a bad one")
             << goodThenBad << false << readError << readMessage << true << QStringList() << 0;
-        QTest::newRow("a restore that fails after a good row")
-            << failsAfterAGoodRow << true << readError << readMessage << true << activity << 0;
+        QTest::newRow("a restore that fails after a good row, default tile")
+            << goodThenBad << true << readError << readMessage << true << activity << 0;
         QTest::newRow("not JSON") << QByteArray("{\"processName\": ") << true << readError
                                   << readMessage << true << activity << 0;
         QTest::newRow("empty grid") << empty << true << ""
