@@ -1,11 +1,19 @@
 // Replays generated log lines through a window controller, as its log source delivers them
 // (one main-queue item per line), and prints lines per second for two set-ups beside
-// `grep -cE` over the same file and patterns.
-// Usage: bench_appmodel [lines (default 1000000)] [eight|direct|auto (one set-up alone, for
-// profiling)]
+// `grep -cE` over the same file and patterns. Then a scaling table: 1, 8, 32 and 128 tiles on
+// lines that hit a tile densely or sparsely, the engine (AppModel::processUtf8, value writes
+// included) beside two limits measured in the same run on the same lines and patterns: PCRE2
+// (JIT) alone, every pattern on every line, and the Hyperscan prefilter with PCRE2 for the
+// patterns it lets through; both make the QString of each captured value, as the engine must.
+// Usage: bench_appmodel [lines (default 1000000)] [eight|direct|auto|scaling (one set-up alone,
+// for profiling)] [runs of the scaling table (default 5)] [its tile counts (default 1,8,32,128)]
 
 #include "engine/appmodel.h"
+#include "engine/autocapturegroup.h"
 #include "engine/capturegroups.h"
+#include "engine/linescanner.h"
+#include "engine/prefilter.h"
+#include "engine/regex.h"
 #include "engine/replayinputprovider.h"
 #include "engine/tilemodel.h"
 #include "engine/tilerow.h"
@@ -24,9 +32,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -199,6 +211,219 @@ Result grep(const QString &path, const QStringList &patterns, bool ignoreCase, q
     return result;
 }
 
+// ---- The scaling table ----------------------------------------------------------------------
+
+// Tile i: a heading of its own in one of four line shapes.
+QString scalingHeading(int i) {
+    const QString base = headings[i % int(headings.size())];
+    return i < headings.size() ? base : base + QString::number(i / int(headings.size()));
+}
+
+QStringList scalingPatterns(int tiles) {
+    QStringList patterns;
+    for (int i = 0; i < tiles; ++i) {
+        const QString heading = Regex::escape(scalingHeading(i));
+        switch (i % 4) {
+        case 0:
+            patterns << heading + QStringLiteral(": ([0-9]+)");
+            break;
+        case 1:
+            patterns << heading + QStringLiteral(" = ([0-9.]+)");
+            break;
+        case 2:
+            patterns << QStringLiteral("\\[") + heading + QStringLiteral("\\] ([0-9]+)");
+            break;
+        default:
+            patterns << heading + QStringLiteral(" '([^']+)'");
+            break;
+        }
+    }
+    return patterns;
+}
+
+// Dense: four lines in five are meant for one of the tiles. Sparse: one in fifty; the others
+// still name headings, so neither a prefilter nor PCRE2 can rule them out by a literal alone.
+std::vector<std::string> scalingLines(int tiles, bool dense, int count) {
+    QRandomGenerator random(tiles * 2 + (dense ? 1 : 0));
+    std::vector<std::string> lines;
+    lines.reserve(std::size_t(count));
+    for (int n = 0; n < count; ++n) {
+        const int hit = int(random.bounded(dense ? 5 : 50));
+        const int tile = int(random.bounded(tiles));
+        const QString heading = scalingHeading(tile);
+        const QString number = QString::number(random.bounded(100000));
+        QString line;
+        if (dense ? hit != 0 : hit == 0) {
+            switch (tile % 4) {
+            case 0:
+                line = heading + QStringLiteral(": ") + number;
+                break;
+            case 1:
+                line = heading + QStringLiteral(" = ") + number;
+                break;
+            case 2:
+                line = QLatin1Char('[') + heading + QStringLiteral("] ") + number;
+                break;
+            default:
+                line = heading + QStringLiteral(" '") + number + QLatin1Char('\'');
+                break;
+            }
+        } else {
+            line = QStringLiteral("request %1 finished for %2 after a while").arg(number, heading);
+        }
+        lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+double secondsOf(const std::function<void()> &work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// PCRE2 alone: every pattern on every line, the QString of each captured value.
+double pcreAlone(const std::vector<Regex> &regexes, const std::vector<std::string> &lines,
+                 qint64 *values) {
+    qint64 made = 0;
+    const double seconds = secondsOf([&] {
+        for (const std::string &line : lines) {
+            for (const Regex &regex : regexes) {
+                if (const auto found = regex.find(line, 1); found.groupSet) {
+                    const QString value =
+                        QString::fromUtf8(found.group.data(), qsizetype(found.group.size()));
+                    made += value.size() > 0 ? 1 : 0;
+                }
+            }
+        }
+    });
+    *values = made;
+    return seconds;
+}
+
+// The prefilter scans each line; PCRE2 runs for the patterns it lets through.
+double prefiltered(const Prefilter &prefilter, const std::vector<Regex> &regexes,
+                   const std::vector<std::string> &lines, qint64 *values) {
+    qint64 made = 0;
+    std::vector<unsigned> candidates;
+    std::vector<std::size_t> refused;
+    for (std::size_t i = 0; i < regexes.size(); ++i) {
+        if (!prefilter.accepts(int(i))) {
+            refused.push_back(i);
+        }
+    }
+    std::vector<std::size_t> tried;
+    const double seconds = secondsOf([&] {
+        for (const std::string &line : lines) {
+            candidates.clear();
+            prefilter.scan(line, candidates);
+            tried.assign(refused.begin(), refused.end());
+            tried.insert(tried.end(), candidates.begin(), candidates.end());
+            for (const std::size_t i : tried) {
+                if (const auto found = regexes[i].find(line, 1); found.groupSet) {
+                    const QString value =
+                        QString::fromUtf8(found.group.data(), qsizetype(found.group.size()));
+                    made += value.size() > 0 ? 1 : 0;
+                }
+            }
+        }
+    });
+    *values = made;
+    return seconds;
+}
+
+// The engine: a window controller with one tile per pattern; its value writes are drained as
+// the window's event loop would, every 1024 lines.
+double engine(PreferencesModel &preferences, const QStringList &patterns,
+              const std::vector<std::string> &lines, qint64 *values, bool *usedPrefilter) {
+    AppModel model;
+    model.setShouldUpdate(false);
+    model.setProcessName(QStringLiteral("bench"));
+    model.setPreferences(&preferences);
+    model.setTiles({rowOf(patterns)});
+    model.setShouldUpdate(true);
+    model.matcher().waitForPrefilter();
+    const double seconds = secondsOf([&] {
+        std::size_t n = 0;
+        for (const std::string &line : lines) {
+            model.processUtf8(line);
+            if (++n % 1024 == 0) {
+                MainQueue::runPending();
+            }
+        }
+        MainQueue::runPending();
+    });
+    *usedPrefilter = model.matcher().usedPrefilter();
+    qint64 total = 0;
+    for (const auto &tile : model.allTiles()) {
+        total += tile->updatesCount();
+    }
+    *values = total;
+    return seconds;
+}
+
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+void scalingTable(PreferencesModel &preferences, int lineCount, int runs,
+                  const QList<int> &tileCounts) {
+    std::printf("\nscaling: %d lines per run, %d runs; median lines per second (M), and the "
+                "engine's ratio to the better limit as min/median/max\n",
+                lineCount, runs);
+    std::printf("%6s %-7s %9s %9s %9s  %-20s %s\n", "tiles", "hits", "engine", "pcre2", "hs+pcre2",
+                "engine/best", "notes");
+    for (const int tiles : tileCounts) {
+        const QStringList patterns = scalingPatterns(tiles);
+        std::vector<Regex> regexes;
+        for (const QString &pattern : patterns) {
+            regexes.push_back(Regex::compile(pattern, Regex::CaseSensitivity::Insensitive));
+        }
+        const auto built = std::chrono::steady_clock::now();
+        const std::shared_ptr<Prefilter> prefilter = Prefilter::build(patterns);
+        const double compileMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built)
+                .count();
+        for (const bool dense : {true, false}) {
+            const std::vector<std::string> lines = scalingLines(tiles, dense, lineCount);
+            std::vector<double> engineRates, pcreRates, hsRates, ratios;
+            qint64 engineValues = 0, pcreValues = 0, hsValues = 0;
+            bool usedPrefilter = false;
+            for (int run = 0; run < runs; ++run) {
+                const double e =
+                    engine(preferences, patterns, lines, &engineValues, &usedPrefilter);
+                const double p = pcreAlone(regexes, lines, &pcreValues);
+                const double h = prefilter ? prefiltered(*prefilter, regexes, lines, &hsValues) : p;
+                engineRates.push_back(double(lineCount) / e / 1e6);
+                pcreRates.push_back(double(lineCount) / p / 1e6);
+                hsRates.push_back(double(lineCount) / h / 1e6);
+                ratios.push_back(std::min(p, h) / e);
+            }
+            const Spread ratio = spreadOf(ratios);
+            const QString notes =
+                QStringLiteral("%1 values%2%3; db %4 ms")
+                    .arg(engineValues)
+                    .arg(engineValues == pcreValues && (!prefilter || hsValues == pcreValues)
+                             ? QString()
+                             : QStringLiteral(" (limits: %1/%2)").arg(pcreValues).arg(hsValues))
+                    .arg(usedPrefilter ? QStringLiteral(", prefiltered") : QString())
+                    .arg(compileMs, 0, 'f', 1);
+            std::printf("%6d %-7s %9.2f %9.2f %9.2f  %.2f/%.2f/%.2f       %s\n", tiles,
+                        dense ? "dense" : "sparse", spreadOf(engineRates).median,
+                        spreadOf(pcreRates).median, spreadOf(hsRates).median, ratio.min,
+                        ratio.median, ratio.max, qPrintable(notes));
+            std::fflush(stdout);
+        }
+    }
+}
+
 void report(const char *name, qint64 lines, const Result &result, const QString &extra = {}) {
     std::printf("%-34s %9.0f %9.0f  %s\n", name, double(lines) / result.seconds,
                 double(lines) / result.cpuSeconds, qPrintable(extra));
@@ -252,6 +477,17 @@ int main(int argc, char **argv) {
         const Result result = grep(path, tilePatterns, true, &matched);
         report("grep -ciE, the eight patterns", lines, result,
                QStringLiteral("%1 lines match").arg(matched));
+    }
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    if (only.isEmpty() || only == "scaling") {
+        QList<int> tileCounts{1, 8, 32, 128};
+        if (argc > 4) {
+            tileCounts.clear();
+            for (const QByteArray &count : QByteArray(argv[4]).split(',')) {
+                tileCounts.append(std::max(1, count.toInt()));
+            }
+        }
+        scalingTable(preferences, std::min(lines, 200000), runs, tileCounts);
     }
     if (!only.isEmpty() && only != "auto") {
         return 0;

@@ -1,5 +1,7 @@
-// Line appended to a followed file → the tile's value changed, inside a running tile window.
-// Usage: bench_line_to_tile [lines]   (default 300). Prints median, p99 and max in ms.
+// Line appended to a followed file → the tile's value changed, inside a running tile window,
+// paired with the same line appended to another file read through `tail -F | cat` (the
+// baseline: what following a file costs at all). Usage: bench_line_to_tile [lines] (default
+// 300). Prints median, p99 and max in ms of both, and the ratio of the medians.
 #include "engine/appmodel.h"
 #include "engine/capturegroups.h"
 #include "engine/tilerow.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -72,7 +75,32 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
+    const QString baselineLog = home.filePath("baseline.log");
+    append(baselineLog, {});
+    QProcess baseline;
+    baseline.start(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("tail -F \"$0\" | cat"), baselineLog});
+    baseline.waitForStarted();
+    QByteArray seen;
+    const auto baselineSees = [&](const QByteArray &line) {
+        seen += baseline.readAllStandardOutput();
+        const bool found = seen.contains(line);
+        if (found) {
+            seen.clear();
+        }
+        return found;
+    };
+    waited.restart();
+    while (waited.elapsed() < 20000) {
+        append(baselineLog, "ready\n");
+        baseline.waitForReadyRead(200);
+        if (baselineSees("ready\n")) {
+            break;
+        }
+    }
+
     std::vector<double> samples;
+    std::vector<double> baselineSamples;
     QElapsedTimer clock;
     for (int i = 1; i <= lines; ++i) {
         const QString expected = QString::number(i);
@@ -82,6 +110,14 @@ int main(int argc, char *argv[]) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         samples.push_back(double(clock.nsecsElapsed()) / 1e6);
+        const QByteArray line = "latency: " + expected.toUtf8() + "\n";
+        clock.start();
+        append(baselineLog, line);
+        // Read through the same event loop as the window's source, so both pay for it.
+        while (!baselineSees(line) && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        baselineSamples.push_back(double(clock.nsecsElapsed()) / 1e6);
         // A short pause, so every line is its own read as when a program logs.
         QElapsedTimer pause;
         pause.start();
@@ -90,11 +126,18 @@ int main(int argc, char *argv[]) {
         }
     }
     std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) {
-        return samples[size_t(q * double(samples.size() - 1))];
+    std::sort(baselineSamples.begin(), baselineSamples.end());
+    const auto at = [](const std::vector<double> &sorted, double q) {
+        return sorted[size_t(q * double(sorted.size() - 1))];
     };
-    std::printf("line to tile value, %d lines: median %.1f ms, p99 %.1f ms, max %.1f ms\n", lines,
-                at(0.5), at(0.99), samples.back());
+    std::printf("line to tile value, %d lines: median %.2f ms, p99 %.2f ms, max %.2f ms\n", lines,
+                at(samples, 0.5), at(samples, 0.99), samples.back());
+    std::printf("tail -F | cat baseline:       median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                at(baselineSamples, 0.5), at(baselineSamples, 0.99), baselineSamples.back());
+    std::printf("median ratio (tile / baseline): %.2f\n",
+                at(samples, 0.5) / at(baselineSamples, 0.5));
+    baseline.kill();
+    baseline.waitForFinished();
     window->close();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/allowedheadlinecharacters.h"
 #include "engine/capturegroups.h"
 #include "engine/inputprovider.h"
+#include "engine/linescanner.h"
 #include "engine/tileplacement.h"
 #include "engine/windowfile.h"
 #include "engine/windowfilewriter.h"
@@ -41,6 +42,7 @@ const QString systemPrefix = QStringLiteral("$sys:");
 
 // Room for the UTF-8 of any ordinary log text; a longer one gets a buffer of its own.
 constexpr std::size_t kKeptUtf8Capacity = 256 * 1024;
+constexpr std::size_t kKeptCaptures = 4096;
 
 } // namespace
 
@@ -85,6 +87,7 @@ void AppModel::setUpdate(bool update) {
 
 void AppModel::setProcessName(const QString &name) {
     m_processName = name;
+    m_groupsAllowed.reset();
     emit processNameChanged(m_processName);
     schedulePersist();
 }
@@ -104,6 +107,7 @@ void AppModel::tilesWritten(const QList<TileRow *> &before) {
     for (TileRow *row : std::as_const(m_tiles)) {
         row->setParent(this);
     }
+    m_matcher.setRows(m_tiles);
     for (TileRow *row : before) {
         if (!m_tiles.contains(row)) {
             row->deleteLater();
@@ -129,6 +133,23 @@ QList<TileModelPtr> AppModel::allTiles() const {
 
 void AppModel::setPreferences(PreferencesModel *preferences) {
     m_preferences = preferences;
+    m_groupsAllowed.reset();
+    disconnect(m_appsSubscription);
+    if (m_preferences) {
+        m_appsSubscription = connect(m_preferences, &PreferencesModel::appsChanged, this,
+                                     [this] { m_groupsAllowed.reset(); });
+    }
+}
+
+bool AppModel::groupsAllowed() {
+    // Asked for every text no tile matched: the app's setting is looked up once per change
+    // of the apps, not once per line.
+    if (!m_groupsAllowed) {
+        const auto &index = m_preferences->appsIndex();
+        const auto it = index.constFind(m_processName);
+        m_groupsAllowed = it == index.cend() || it->useAutoCaptureGroups;
+    }
+    return *m_groupsAllowed;
 }
 
 void AppModel::setAlertQueue(AlertQueue *queue) {
@@ -145,7 +166,10 @@ void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
     }
     // The controller owns the source, and a source runs no callback once it is gone, so the
     // callbacks may hold the controller directly; the output callback is the hot path.
-    m_inputProvider->setHandleOutput([this](const QString &text) { process(text); });
+    m_inputProvider->setHandleOutputUtf8([this](std::string_view text) { processUtf8(text); });
+    // Once every text of a read reached every tile, their values may be written at once
+    // instead of one turn of the event loop later.
+    m_inputProvider->setHandleDelivered([this] { writePendingValues(); });
     m_inputProvider->setHandleError([](const QString &) {});
     m_inputProvider->setHandleTermination([this](qint32 status) { handleTermination(status); });
 }
@@ -158,41 +182,53 @@ void AppModel::process(const QString &text) {
         handleSystemMessage(QStringView(text).mid(systemPrefix.size()));
         return;
     }
-    // One conversion per text into a buffer kept between texts; every tile matches the same
-    // UTF-8 bytes. A nested call (should an announcement feed another text) gets its own.
+    // One conversion per text into a buffer kept between texts. A nested call (should an
+    // announcement feed another text) gets its own.
     std::string nested;
     std::string &buffer = m_processing ? nested : m_utf8;
-    const QScopedValueRollback processing(m_processing, true);
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     const auto needed = std::size_t(encoder.requiredSpace(text.size()));
     if (buffer.size() < needed) {
         buffer.resize(needed);
     }
     const char *end = encoder.appendToBuffer(buffer.data(), text);
-    const std::string_view subject(buffer.data(), std::size_t(end - buffer.data()));
     // A buffer that grew for one long text is given back after it, not kept for good.
     const auto release = qScopeGuard([&buffer] {
         if (buffer.capacity() > kKeptUtf8Capacity) {
             std::string().swap(buffer);
         }
     });
-    bool matched = false;
-    // Copies of the lists (shared, so cheap) keep the walk safe should a tile's announcement
-    // change the grid.
-    const QList<TileRow *> rows = m_tiles;
-    for (const auto &row : rows) {
-        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point.
-        const QList<TileModelPtr> tiles = row->tiles();
-        for (const auto &tile : tiles) {
-            matched = tile->process(subject) || matched;
-        }
+    processUtf8(std::string_view(buffer.data(), std::size_t(end - buffer.data())), &text);
+}
+
+void AppModel::processUtf8(std::string_view utf8) {
+    processUtf8(utf8, nullptr);
+}
+
+void AppModel::processUtf8(std::string_view subject, const QString *original) {
+    if (subject.starts_with("$sys:")) {
+        const QString message =
+            QString::fromUtf8(subject.substr(5).data(), qsizetype(subject.size() - 5));
+        handleSystemMessage(message);
+        return;
+    }
+    std::vector<TileMatcher::Capture> nested;
+    std::vector<TileMatcher::Capture> &captures = m_processing ? nested : m_captures;
+    const QScopedValueRollback processing(m_processing, true);
+    captures.clear();
+    const bool matched = m_matcher.match(subject, captures);
+    for (const auto &capture : captures) {
+        queueValue(capture.tile, capture.value);
+    }
+    captures.clear();
+    if (captures.capacity() > kKeptCaptures) {
+        // As for the text buffer: a text of very many lines does not keep its room.
+        std::vector<TileMatcher::Capture>().swap(captures);
     }
     if (matched || !m_preferences || m_processName.isNull()) {
         return;
     }
-    const auto &index = m_preferences->appsIndex();
-    if (const auto it = index.constFind(m_processName);
-        it != index.cend() && !it->useAutoCaptureGroups) {
+    if (!groupsAllowed()) {
         return;
     }
     const GeneralPreferences general = m_preferences->generalStorage();
@@ -230,7 +266,8 @@ void AppModel::process(const QString &text) {
         installChangeHook(*tile);
         tile->setAutoCapture(group);
         tile->setAutoCaptureMatch(CaptureMatch::from(*match));
-        tile->setAutoCaptureString(text);
+        tile->setAutoCaptureString(
+            original ? *original : QString::fromUtf8(subject.data(), qsizetype(subject.size())));
         tile->setAutoCaptureHeadline(headline);
         tile->setRegex(pattern);
         tile->setTileType(TileType::text);
@@ -251,8 +288,49 @@ void AppModel::process(const QString &text) {
             m_tiles[*row]->insert(tile, nullptr);
         }
         recordAppUse();
-        tile->process(subject);
+        queueCaptures(tile, subject);
     }
+}
+
+void AppModel::queueCaptures(const TileModelPtr &tile, std::string_view text) {
+    if (!tile->matchesLines()) {
+        return;
+    }
+    const Regex &regex = *tile->compiledRegex();
+    LineScanner::forEachLine(text, [&](std::string_view line, bool) {
+        if (const Regex::Found found = regex.find(line, 1); found.groupSet) {
+            queueValue(tile, found.group);
+        }
+    });
+}
+
+void AppModel::PendingValues::write() {
+    if (taken) {
+        return;
+    }
+    taken = true;
+    // A value write may feed another text, whose values go to a new batch.
+    const auto written = std::move(values);
+    for (const auto &[tile, text] : written) {
+        tile->setValue(text);
+    }
+}
+
+void AppModel::writePendingValues() {
+    if (m_pendingValues && !m_processing) {
+        std::exchange(m_pendingValues, nullptr)->write();
+    }
+}
+
+void AppModel::queueValue(const TileModelPtr &tile, std::string_view value) {
+    // The values of every text processed until the batch runs travel in one work item, which
+    // runs after the texts: each text reaches every tile before a value it produced is written.
+    if (!m_pendingValues || m_pendingValues->taken) {
+        m_pendingValues = std::make_shared<PendingValues>();
+        MainQueue::post([batch = m_pendingValues] { batch->write(); });
+    }
+    m_pendingValues->values.emplace_back(tile,
+                                         QString::fromUtf8(value.data(), qsizetype(value.size())));
 }
 
 const Regex *AppModel::groupRegex(const QString &pattern) {

@@ -2,6 +2,7 @@
 
 #include "engine/regex.h"
 #include "engine/throttle.h"
+#include "engine/tilematcher.h"
 #include "engine/tilemodel.h"
 #include "engine/tileposition.h"
 #include "engine/tilerow.h"
@@ -16,8 +17,11 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class InputProvider;
 
@@ -82,6 +86,10 @@ public:
     /// Handles one text from the log source: a control message ("$sys:…"), or a log text fed to
     /// every tile, which may create automatic tiles when no tile matched it.
     void process(const QString &text);
+    /// The same for a text in UTF-8, as the log sources read it.
+    void processUtf8(std::string_view utf8);
+    /// The matcher of the window's tiles; tests and benchmarks choose its prefilter use.
+    TileMatcher &matcher() { return m_matcher; }
     /// The room held for the UTF-8 of the texts between them; for tests.
     std::size_t textBufferCapacity() const { return m_utf8.capacity(); }
 
@@ -129,6 +137,11 @@ private:
     /// Handles the part of a control message after "$sys:"; only "initialize" does something.
     void handleSystemMessage(QStringView message);
     const Regex *groupRegex(const QString &pattern);
+    void processUtf8(std::string_view subject, const QString *original);
+    void queueCaptures(const TileModelPtr &tile, std::string_view text);
+    void queueValue(const TileModelPtr &tile, std::string_view value);
+    void writePendingValues();
+    bool groupsAllowed();
     void recordAppUse();
 
     /// Reads the window file into the grid and raises the alert of a file that fails.
@@ -174,6 +187,17 @@ private:
     std::unordered_map<QString, Regex> m_regexCache;
     std::string m_utf8;
     bool m_processing = false;
+    TileMatcher m_matcher;
+    std::vector<TileMatcher::Capture> m_captures;
+    // Values captured but not yet written, shared with the work item that writes them.
+    struct PendingValues {
+        std::vector<std::pair<TileModelPtr, QString>> values;
+        bool taken = false;
+        void write();
+    };
+    std::shared_ptr<PendingValues> m_pendingValues;
+    std::optional<bool> m_groupsAllowed;
+    QMetaObject::Connection m_appsSubscription;
     // A child of the controller (found as "restartTimer"), destroyed before it as a member.
     QTimer m_restartTimer;
     /// The window file could not be read: move it aside before the first save replaces it.

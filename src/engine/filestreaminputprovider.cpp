@@ -10,8 +10,9 @@
 
 FileStreamInputProvider::FileStreamInputProvider(LogInputConfiguration configuration)
     : ProcessInputProvider(std::move(configuration), []() -> LogProcess::LineDecoder {
-        return [](std::string_view line) -> std::optional<QString> {
-            return LogProcess::decodeText(line);
+        return [](std::string_view line, std::string &text) {
+            LogProcess::appendText(line, text);
+            return true;
         };
     }) {}
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <string_view>
 
 /// A log source: runs one child that produces log output and hands every text it yields to
 /// its owner, one at a time, on the GUI thread. Owned by one window controller; every call
@@ -11,12 +13,17 @@ class InputProvider {
 public:
     /// Receives every delivered text, in order.
     using OutputHandler = std::function<void(const QString &text)>;
+    /// Receives every delivered text as UTF-8, valid during the call, in order.
+    using Utf8OutputHandler = std::function<void(std::string_view text)>;
     /// Receives the first chunk of the child's standard error (cut to 100 characters + "...").
     using ErrorHandler = std::function<void(const QString &text)>;
     /// Receives the non-zero exit status of a child that ended on its own (or failed to start).
     using TerminationHandler = std::function<void(qint32 status)>;
     /// Called once, a second after run(), when the same child is still running.
     using ConnectedHandler = std::function<void()>;
+    /// Called after the texts of one read were handed over, for a receiver that finishes its
+    /// work per read rather than per text.
+    using DeliveredHandler = std::function<void()>;
 
     InputProvider() = default;
     InputProvider(const InputProvider &) = delete;
@@ -33,10 +40,25 @@ public:
 
     virtual const OutputHandler &handleOutput() const = 0;
     virtual void setHandleOutput(OutputHandler handler) = 0;
+    /// Installs a receiver of the texts in UTF-8 in place of handleOutput, for a receiver that
+    /// matches bytes; a source that reads UTF-8 hands its bytes over without making a QString.
+    virtual void setHandleOutputUtf8(Utf8OutputHandler handler) {
+        if (!handler) {
+            setHandleOutput({});
+            return;
+        }
+        setHandleOutput([handler = std::move(handler)](const QString &text) {
+            const QByteArray utf8 = text.toUtf8();
+            handler(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        });
+    }
     virtual const ErrorHandler &handleError() const = 0;
     virtual void setHandleError(ErrorHandler handler) = 0;
     virtual const TerminationHandler &handleTermination() const = 0;
     virtual void setHandleTermination(TerminationHandler handler) = 0;
     virtual const ConnectedHandler &handleConnected() const = 0;
     virtual void setHandleConnected(ConnectedHandler handler) = 0;
+    /// A source that delivers texts one at a time may never call it.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the sources that call it keep it.
+    virtual void setHandleDelivered(DeliveredHandler) {}
 };

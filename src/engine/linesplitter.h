@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/linescanner.h"
+
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -37,11 +36,11 @@ public:
         std::size_t pos = m_scanned;
         const char *data = m_buffer.data();
         while (pos < m_length) {
-            pos = skipPlain(data, pos, m_length);
+            pos = LineScanner::skipToTerminator(data, pos, m_length);
             if (pos >= m_length) {
                 break;
             }
-            const std::size_t width = terminatorAt(data, pos, m_length);
+            const std::size_t width = LineScanner::terminatorAt(data, pos, m_length);
             if (width == 0) {
                 ++pos;
                 continue;
@@ -90,44 +89,6 @@ public:
     std::size_t cutLines() const { return m_cutLines; }
 
 private:
-    /// The byte length of the line terminator starting at `pos`, or 0. A terminator whose
-    /// bytes are not all there yet counts as none; the rescan after the next read finds it.
-    static std::size_t terminatorAt(const char *data, std::size_t pos, std::size_t length) {
-        const auto byte = static_cast<unsigned char>(data[pos]);
-        if (!kMayStartTerminator[byte]) {
-            return 0;
-        }
-        if (byte >= 0x0A && byte <= 0x0D) {
-            return 1;
-        }
-        if (byte == 0xC2) {
-            return pos + 1 < length && static_cast<unsigned char>(data[pos + 1]) == 0x85 ? 2 : 0;
-        }
-        if (byte == 0xE2 && pos + 2 < length && static_cast<unsigned char>(data[pos + 1]) == 0x80) {
-            const auto last = static_cast<unsigned char>(data[pos + 2]);
-            return last == 0xA8 || last == 0xA9 ? 3 : 0;
-        }
-        return 0;
-    }
-
-    /// The first position at or after `pos` whose byte is a control character below 0x0E or
-    /// not ASCII; eight bytes at a time, since log text is mostly plain ASCII.
-    static std::size_t skipPlain(const char *data, std::size_t pos, std::size_t length) {
-        constexpr std::uint64_t ones = 0x0101010101010101ULL;
-        constexpr std::uint64_t highs = 0x8080808080808080ULL;
-        while (pos + 8 <= length) {
-            std::uint64_t word;
-            std::memcpy(&word, data + pos, 8);
-            // A byte below 0x0E or with its high bit set leaves its high bit in `hit`.
-            const std::uint64_t hit = ((word - ones * 0x0E) | word) & highs;
-            if (hit != 0) {
-                break;
-            }
-            pos += 8;
-        }
-        return pos;
-    }
-
     void keepFrom(std::size_t start);
     void reportCut();
 
@@ -142,14 +103,6 @@ private:
         }
         return cut;
     }
-
-    static constexpr auto kMayStartTerminator = [] {
-        std::array<bool, 256> table{};
-        for (int byte : {0x0A, 0x0B, 0x0C, 0x0D, 0xC2, 0xE2}) {
-            table[std::size_t(byte)] = true;
-        }
-        return table;
-    }();
 
     std::vector<char> m_buffer;
     std::size_t m_length = 0;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr std::size_t kReadChunk = 256 * 1024;
 constexpr int kPipeCapacity = 1024 * 1024;
 constexpr int kErrorTextLimit = 100;
 
@@ -166,6 +166,7 @@ QStringList childEnvironment() {
 struct Flags {
     std::atomic<bool> wantsOutput = false;
     std::atomic<bool> ownerAlive = true;
+    std::atomic<std::size_t> largestInFlight = 0;
     // Held while a reader decodes a read, and by the source's destructor: once a source is
     // gone no decoder runs any more, so none reads preferences that may be gone too.
     std::mutex decoding;
@@ -179,6 +180,46 @@ struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
     std::shared_ptr<Flags> flags;
     std::weak_ptr<LogProcess::State> owner;
     std::atomic<bool> stopRequested = false;
+
+    // Backpressure: bytes of lines posted to the GUI thread and not yet handled there. At the
+    // cap the reader stops reading, so the pipe fills and the child waits, instead of the
+    // queue growing with how far behind the window is.
+    std::size_t maximumInFlight = LogProcess::kDefaultMaximumInFlight;
+    std::mutex pressure;
+    std::condition_variable handled;
+    std::size_t inFlight = 0;
+
+    // Room for the next read: waits while the cap is reached, unless the child was asked to
+    // end or the source is gone, which must never wait for the window.
+    std::size_t waitForRoom() {
+        std::unique_lock lock(pressure);
+        handled.wait(lock, [this] {
+            return inFlight < maximumInFlight || stopRequested || !flags->ownerAlive;
+        });
+        if (stopRequested || !flags->ownerAlive) {
+            return kReadChunk;
+        }
+        return std::min(kReadChunk, maximumInFlight - inFlight);
+    }
+    void posted(std::size_t bytes) {
+        std::lock_guard lock(pressure);
+        inFlight += bytes;
+        if (inFlight > flags->largestInFlight) {
+            flags->largestInFlight = inFlight;
+        }
+    }
+    void released(std::size_t bytes) {
+        {
+            std::lock_guard lock(pressure);
+            inFlight -= bytes;
+        }
+        handled.notify_all();
+    }
+    void wake() {
+        // Under the lock, so a reader between its test and its wait cannot miss it.
+        { std::lock_guard lock(pressure); }
+        handled.notify_all();
+    }
 
     std::mutex mutex; // guards `reaped` against signalling a reused process id
     bool reaped = false;
@@ -201,11 +242,14 @@ struct LogProcess::State {
     // Shared, so that each delivery keeps the callback alive cheaply while it runs, even
     // when the callback replaces itself.
     std::shared_ptr<const InputProvider::OutputHandler> handleOutput;
+    std::shared_ptr<const InputProvider::Utf8OutputHandler> handleOutputUtf8;
+    InputProvider::DeliveredHandler handleDelivered;
     InputProvider::ErrorHandler handleError;
     InputProvider::TerminationHandler handleTermination;
     InputProvider::ConnectedHandler handleConnected;
     std::shared_ptr<Session> current;
     bool isRunning = false;
+    std::size_t maximumInFlight = kDefaultMaximumInFlight;
     std::shared_ptr<Flags> flags = std::make_shared<Flags>();
 
     void ended(const std::shared_ptr<Session> &session, qint32 status) {
@@ -230,45 +274,74 @@ void LogProcess::Session::read(LineDecoder decode) {
     // The texts of one read go to the GUI thread together: one work item (and at most one
     // wake-up) per read instead of per line keeps a fast child from flooding the queue. They
     // are still handed over one at a time, in order, with the callback looked up for each.
-    std::vector<QString> batch;
+    // The texts of a read sit end to end in one UTF-8 buffer: two allocations per read, not
+    // one per line, and no QString unless the receiver asks for one.
+    struct Batch {
+        std::string bytes;
+        std::vector<std::size_t> ends;
+        bool empty() const { return ends.empty(); }
+    };
+    Batch batch;
     const auto deliver = [&](std::string_view line) {
         if (!flags->wantsOutput || !flags->ownerAlive) {
             return;
         }
-        if (std::optional<QString> text = decode(line)) {
-            batch.push_back(std::move(*text));
+        const std::size_t start = batch.bytes.size();
+        if (decode(line, batch.bytes)) {
+            batch.ends.push_back(batch.bytes.size());
+        } else {
+            batch.bytes.resize(start);
         }
     };
-    const auto flush = [&] {
+    // `bytes`: what the read took from the pipe; it counts as in flight until the item ran. A
+    // read that completes no line posts nothing, and its bytes wait in the splitter instead.
+    const auto flush = [&](std::size_t bytes) {
         if (batch.empty()) {
             return;
         }
-        post([weak = owner, self = weak_from_this(), texts = std::move(batch)] {
+        posted(bytes);
+        post([weak = owner, self = shared_from_this(), bytes, texts = std::move(batch)] {
             const auto state = weak.lock();
-            const auto session = self.lock();
-            if (!state || !session) {
-                return;
-            }
-            for (const QString &text : texts) {
+            std::size_t start = 0;
+            bool heard = false;
+            for (const std::size_t end : texts.ends) {
                 // Only the current run is heard, and only until it is stopped: a child that
                 // ignores the signals of stop() goes on writing until it is gone.
-                if (!state->flags->ownerAlive || !state->handleOutput ||
-                    state->current != session || session->stopRequested) {
-                    return;
+                if (!state || !state->flags->ownerAlive || state->current != self ||
+                    self->stopRequested) {
+                    break;
                 }
-                const auto handler = state->handleOutput;
-                (*handler)(text);
+                const std::string_view text(texts.bytes.data() + start, end - start);
+                start = end;
+                // Looked up for each text: a callback may replace itself or the other one.
+                if (const auto utf8 = state->handleOutputUtf8) {
+                    (*utf8)(text);
+                } else if (const auto handler = state->handleOutput) {
+                    (*handler)(QString::fromUtf8(text.data(), qsizetype(text.size())));
+                } else {
+                    break;
+                }
+                heard = true;
+            }
+            self->released(bytes);
+            if (heard && state->flags->ownerAlive && state->handleDelivered) {
+                const auto delivered = state->handleDelivered;
+                delivered();
             }
         });
-        batch.clear();
+        batch = Batch();
     };
     const auto readOut = [&] {
         return drain(
-            out.get(), [&] { return std::pair(splitter.prepare(kReadChunk), kReadChunk); },
+            out.get(),
+            [&] {
+                const std::size_t room = waitForRoom();
+                return std::pair(splitter.prepare(room), room);
+            },
             [&](std::size_t got) {
                 std::lock_guard lock(flags->decoding);
                 splitter.commit(got, deliver);
-                flush();
+                flush(got);
             });
     };
     const auto readErr = [&] {
@@ -341,7 +414,7 @@ void LogProcess::Session::read(LineDecoder decode) {
     {
         std::lock_guard lock(flags->decoding);
         splitter.finish(deliver);
-        flush();
+        flush(0);
     }
     out.reset();
     err.reset();
@@ -371,8 +444,9 @@ namespace {
 void readerThread(const std::shared_ptr<LogProcess::Session> &session,
                   LogProcess::LineDecoder decode) {
     if (!decode) {
-        decode = [](std::string_view line) {
-            return LogProcess::decodeText(line);
+        decode = [](std::string_view line, std::string &text) {
+            LogProcess::appendText(line, text);
+            return true;
         };
     }
     session->read(std::move(decode));
@@ -420,6 +494,8 @@ void LogProcess::run(const QStringList &arguments) {
     auto session = std::make_shared<Session>();
     session->flags = state.flags;
     session->owner = m_state;
+    session->maximumInFlight = state.maximumInFlight;
+    state.flags->largestInFlight = 0;
     state.current = session;
 
     const auto failed = [this, session] {
@@ -526,9 +602,18 @@ void LogProcess::stop() {
     state.isRunning = false;
     if (state.current) {
         state.current->stopRequested = true;
+        state.current->wake();
         state.current->signal(SIGINT);
         state.current->signal(SIGTERM);
     }
+}
+
+void LogProcess::setMaximumInFlight(std::size_t bytes) {
+    m_state->maximumInFlight = std::max<std::size_t>(bytes, 1);
+}
+
+std::size_t LogProcess::largestInFlight() const {
+    return m_state->flags->largestInFlight;
 }
 
 bool LogProcess::isRunning() const {
@@ -546,9 +631,22 @@ const InputProvider::OutputHandler &LogProcess::handleOutput() const {
 
 void LogProcess::setHandleOutput(InputProvider::OutputHandler handler) {
     m_state->flags->wantsOutput = bool(handler);
+    m_state->handleOutputUtf8.reset();
     m_state->handleOutput =
         handler ? std::make_shared<const InputProvider::OutputHandler>(std::move(handler))
                 : nullptr;
+}
+
+void LogProcess::setHandleOutputUtf8(InputProvider::Utf8OutputHandler handler) {
+    m_state->flags->wantsOutput = bool(handler);
+    m_state->handleOutput.reset();
+    m_state->handleOutputUtf8 =
+        handler ? std::make_shared<const InputProvider::Utf8OutputHandler>(std::move(handler))
+                : nullptr;
+}
+
+void LogProcess::setHandleDelivered(InputProvider::DeliveredHandler handler) {
+    m_state->handleDelivered = std::move(handler);
 }
 
 const InputProvider::ErrorHandler &LogProcess::handleError() const {
@@ -581,6 +679,16 @@ QString LogProcess::decodeText(std::string_view bytes) {
     }
     return QLatin1Char('<') + ByteCountFormatter::memoryString(qint64(bytes.size())) +
            QStringLiteral(" of non-utf8 data>");
+}
+
+void LogProcess::appendText(std::string_view bytes, std::string &text) {
+    if (simdjson::validate_utf8(bytes.data(), bytes.size())) {
+        text.append(bytes);
+        return;
+    }
+    text += '<';
+    text += ByteCountFormatter::memoryString(qint64(bytes.size())).toStdString();
+    text += " of non-utf8 data>";
 }
 
 QString LogProcess::errorText(std::string_view bytes) {

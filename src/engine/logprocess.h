@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 /// The child process behind a log source, shared by every source: starts the program with a
@@ -18,8 +20,8 @@
 class LogProcess final {
 public:
     /// Turns one line (with LineSplitter::kPadding readable bytes after it) into the text to
-    /// deliver, or nothing to drop it. Runs on the reader thread.
-    using LineDecoder = std::function<std::optional<QString>(std::string_view line)>;
+    /// deliver, appended to `text` in UTF-8; false drops the line. Runs on the reader thread.
+    using LineDecoder = std::function<bool(std::string_view line, std::string &text)>;
     /// Makes the decoder for one run of the child; called on the GUI thread by run().
     using DecoderFactory = std::function<LineDecoder()>;
 
@@ -27,6 +29,10 @@ public:
     /// program it cannot find).
     static constexpr qint32 kLaunchFailedStatus = 127;
     static constexpr int kDefaultConnectedDelayMs = 1000;
+    /// The most the reader takes from the pipe at once.
+    static constexpr std::size_t kReadChunk = 256 * 1024;
+    /// The cap on line bytes read and posted but not yet handled on the GUI thread.
+    static constexpr std::size_t kDefaultMaximumInFlight = 4 * 1024 * 1024;
 
     explicit LogProcess(DecoderFactory decoders);
     LogProcess(const LogProcess &) = delete;
@@ -38,6 +44,12 @@ public:
     void setProgram(const QString &path);
     /// How long after run() the connected check comes.
     void setConnectedDelay(int milliseconds);
+    /// The cap on bytes in flight for the next run(); at the cap the reader stops reading
+    /// until the GUI thread has handled what it posted, so the child waits and nothing is
+    /// dropped. A child that was asked to stop, or a source that is gone, never waits.
+    void setMaximumInFlight(std::size_t bytes);
+    /// The most bytes that were in flight at once in the latest run; for tests.
+    std::size_t largestInFlight() const;
 
     /// Starts the program with these arguments on fresh pipes; does nothing while running.
     void run(const QStringList &arguments);
@@ -52,6 +64,9 @@ public:
 
     const InputProvider::OutputHandler &handleOutput() const;
     void setHandleOutput(InputProvider::OutputHandler handler);
+    /// Replaces handleOutput: the texts as UTF-8, straight from the reader's buffer.
+    void setHandleOutputUtf8(InputProvider::Utf8OutputHandler handler);
+    void setHandleDelivered(InputProvider::DeliveredHandler handler);
     const InputProvider::ErrorHandler &handleError() const;
     void setHandleError(InputProvider::ErrorHandler handler);
     const InputProvider::TerminationHandler &handleTermination() const;
@@ -64,6 +79,8 @@ public:
     static QString errorText(std::string_view bytes);
     /// Bytes that are valid UTF-8 as text; others as "<" + byte count + " of non-utf8 data>".
     static QString decodeText(std::string_view bytes);
+    /// The same, appended to `text` in UTF-8.
+    static void appendText(std::string_view bytes, std::string &text);
 
     struct State;
     struct Session;

@@ -20,6 +20,12 @@ public:
     void setHandleOutput(OutputHandler handler) override {
         m_process.setHandleOutput(std::move(handler));
     }
+    void setHandleOutputUtf8(Utf8OutputHandler handler) override {
+        m_process.setHandleOutputUtf8(std::move(handler));
+    }
+    void setHandleDelivered(DeliveredHandler handler) override {
+        m_process.setHandleDelivered(std::move(handler));
+    }
     const ErrorHandler &handleError() const override { return m_process.handleError(); }
     void setHandleError(ErrorHandler handler) override {
         m_process.setHandleError(std::move(handler));

@@ -96,25 +96,64 @@ int Regex::captureCount() const {
     return m_code ? m_code->captures : 0;
 }
 
+namespace {
+
+// The return code of one search within the bounds, from the JIT when it can.
+int matchWith(const pcre2_code *code, bool jit, std::string_view subject, std::size_t offset,
+              MatchData &thread) {
+    const auto *data = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    int rc =
+        jit ? pcre2_jit_match(code, data, subject.size(), offset, 0, thread.data, thread.context)
+            : pcre2_match(code, data, subject.size(), offset, 0, thread.data, thread.context);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+        // Longer still: the interpreter keeps its backtracking on the heap, within the same
+        // bounds. A line that matches must not be reported as one that does not.
+        rc = pcre2_match(code, data, subject.size(), offset, PCRE2_NO_JIT, thread.data,
+                         thread.context);
+    }
+    return rc;
+}
+
+bool isStopped(int rc) {
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+           rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
+}
+
+} // namespace
+
+Regex::Found Regex::find(std::string_view subject, int group) const {
+    Found found;
+    if (!m_code) {
+        return found;
+    }
+    MatchData &thread = threadMatchData();
+    const int rc = matchWith(m_code->code, m_code->jit, subject, 0, thread);
+    if (rc < 0) {
+        found.stopped = isStopped(rc);
+        return found;
+    }
+    found.matched = true;
+    if (group < 0 || group > m_code->captures ||
+        std::uint32_t(group) >= pcre2_get_ovector_count(thread.data)) {
+        return found;
+    }
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(thread.data);
+    if (ovector[2 * group] != PCRE2_UNSET) {
+        found.groupSet = true;
+        found.group =
+            subject.substr(ovector[2 * group], ovector[2 * group + 1] - ovector[2 * group]);
+    }
+    return found;
+}
+
 Regex::Search Regex::search(std::string_view subject, std::size_t offset) const {
     if (!m_code || offset > subject.size()) {
         return {};
     }
     MatchData &thread = threadMatchData();
     pcre2_match_data *md = thread.data;
-    const auto *data = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    int rc =
-        m_code->jit
-            ? pcre2_jit_match(m_code->code, data, subject.size(), offset, 0, md, thread.context)
-            : pcre2_match(m_code->code, data, subject.size(), offset, 0, md, thread.context);
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
-        // Longer still: the interpreter keeps its backtracking on the heap, within the same
-        // bounds. A line that matches must not be reported as one that does not.
-        rc = pcre2_match(m_code->code, data, subject.size(), offset, PCRE2_NO_JIT, md,
-                         thread.context);
-    }
-    if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
-        rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+    const int rc = matchWith(m_code->code, m_code->jit, subject, offset, thread);
+    if (isStopped(rc)) {
         return {std::nullopt, true};
     }
     if (rc < 0) {

@@ -46,6 +46,15 @@ public:
     /// The deepest backtracking (heap memory) the interpreter may use.
     static constexpr uint32_t kDepthLimit = 20000;
 
+    /// What find() reports: whether the pattern matched, and the bytes of the asked group
+    /// when it took part in the match (they point into the subject); `stopped` as for search().
+    struct Found {
+        bool matched = false;
+        bool groupSet = false;
+        bool stopped = false;
+        std::string_view group;
+    };
+
     Regex() = default; ///< an invalid pattern with no error text
     static Regex compile(const QString &pattern, CaseSensitivity cs = CaseSensitivity::Insensitive);
 
@@ -61,6 +70,8 @@ public:
     std::optional<Match> match(std::string_view subject, std::size_t offset = 0) const {
         return search(subject, offset).match;
     }
+    /// The first match and one group of it, without building a Match: the hot path of tiles.
+    Found find(std::string_view subject, int group = 1) const;
     /// Every non-overlapping match, in order, up to a stopped search.
     std::vector<Match> matchAll(std::string_view subject) const;
     /// Capture group `group` of the first match, or nullopt.

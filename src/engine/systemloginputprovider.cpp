@@ -7,8 +7,13 @@
 SystemLogInputProvider::SystemLogInputProvider(const LogInputConfiguration &configuration)
     : ProcessInputProvider(configuration, [configuration]() -> LogProcess::LineDecoder {
         auto decoder = std::make_shared<LogRecordDecoder>(configuration);
-        return [decoder](std::string_view line) {
-            return decoder->text(line);
+        return [decoder](std::string_view line, std::string &text) {
+            const std::optional<QString> decoded = decoder->text(line);
+            if (decoded) {
+                const QByteArray utf8 = decoded->toUtf8();
+                text.append(utf8.constData(), std::size_t(utf8.size()));
+            }
+            return decoded.has_value();
         };
     }) {}
 

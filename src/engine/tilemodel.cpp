@@ -1,21 +1,17 @@
 #include "engine/tilemodel.h"
 
 #include "engine/capturegroups.h"
+#include "engine/linescanner.h"
 #include "engine/numerictext.h"
 #include "platform/mainqueue.h"
 #include "storage/jsonfields.h"
 #include "storage/localizable.h"
 
 #include <QDebug>
+#include <QTimer>
 
-#include <array>
 #include <charconv>
-#include <cstring>
 #include <limits>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -26,95 +22,6 @@ const QString keyAutoCapture = QStringLiteral("autoCapture");
 const QString keyAutoCaptureString = QStringLiteral("autoCaptureString");
 const QString keyBackgroundColor = QStringLiteral("backgroundColor");
 const QString keyHistoryLength = QStringLiteral("historyLength");
-
-#ifdef __SSE2__
-int candidateMask(const unsigned char *at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(0x0A));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(3)), offset);
-    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xC2))),
-                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xE2))));
-    return _mm_movemask_epi8(_mm_or_si128(control, lead));
-}
-#endif
-
-// The position of the next byte at or after `i` that may start a line terminator, or `size`.
-// Every tile scans every text, so the common case (a text without any) must be cheap.
-std::size_t nextCandidate(const unsigned char *bytes, std::size_t i, std::size_t size) {
-#ifdef __SSE2__
-    if (size >= 16) {
-        while (i + 16 <= size) {
-            if (const int mask = candidateMask(bytes + i)) {
-                return i + std::size_t(__builtin_ctz(unsigned(mask)));
-            }
-            i += 16;
-        }
-        if (i < size) {
-            // The last 16 bytes, overlapping what was scanned, instead of a byte loop.
-            const std::size_t last = size - 16;
-            const int mask = candidateMask(bytes + last) & ~((1 << (i - last)) - 1);
-            return mask ? last + std::size_t(__builtin_ctz(unsigned(mask))) : size;
-        }
-        return size;
-    }
-    if (i < size) {
-        // Most log lines are short: scan one padded copy instead of reading past the end.
-        alignas(16) unsigned char padded[16] = {};
-        std::memcpy(padded, bytes, size);
-        const int mask = candidateMask(padded) & ~((1 << i) - 1) & ((1 << size) - 1);
-        return mask ? std::size_t(__builtin_ctz(unsigned(mask))) : size;
-    }
-    return size;
-#else
-    static constexpr std::array<bool, 256> terminatorLeads = [] {
-        std::array<bool, 256> leads{};
-        for (int c = 0x0A; c <= 0x0D; ++c) {
-            leads[std::size_t(c)] = true;
-        }
-        leads[0xC2] = true;
-        leads[0xE2] = true;
-        return leads;
-    }();
-    while (i < size && !terminatorLeads[bytes[i]]) {
-        ++i;
-    }
-    return i;
-#endif
-}
-
-// Calls `line` for each non-empty piece of `text` between line terminators: U+000A to U+000D,
-// U+0085, U+2028 and U+2029, as UTF-8.
-template <typename Line>
-void forEachLine(std::string_view text, Line &&line) {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
-    const std::size_t size = text.size();
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while ((i = nextCandidate(bytes, i, size)) < size) {
-        const unsigned char c = bytes[i];
-        std::size_t terminator = 0;
-        if (c >= 0x0A && c <= 0x0D) {
-            terminator = 1;
-        } else if (c == 0xC2 && i + 1 < size && bytes[i + 1] == 0x85) {
-            terminator = 2;
-        } else if (c == 0xE2 && i + 2 < size && bytes[i + 1] == 0x80 &&
-                   (bytes[i + 2] == 0xA8 || bytes[i + 2] == 0xA9)) {
-            terminator = 3;
-        }
-        if (terminator == 0) {
-            ++i;
-            continue;
-        }
-        if (i > start) {
-            line(text.substr(start, i - start));
-        }
-        i += terminator;
-        start = i;
-    }
-    if (start < size) {
-        line(text.substr(start));
-    }
-}
 
 // An optional sign and decimal digits, nothing else, within the signed 64-bit range.
 std::optional<qint64> decimalInteger(const QString &text) {
@@ -178,32 +85,33 @@ bool TileModel::process(const QString &text) {
 
 bool TileModel::process(std::string_view utf8) {
     if (m_tileType == TileType::activity) {
-        countActivity();
+        countActivity(1);
         return false;
     }
-    if (!m_compiledRegex || m_compiledRegex->captureCount() == 0) {
+    if (!matchesLines()) {
         return false;
     }
     const Regex &regex = *m_compiledRegex;
     bool matched = false;
-    forEachLine(utf8, [&](std::string_view line) {
-        Regex::Search search = regex.search(line);
-        if (search.stopped) {
+    LineScanner::forEachLine(utf8, [&](std::string_view line, bool) {
+        const Regex::Found found = regex.find(line, 1);
+        if (found.stopped) {
             noteStoppedLine(regex.pattern());
             return;
         }
-        const auto &match = search.match;
-        if (!match) {
+        if (!found.matched) {
             return;
         }
         matched = true;
         // Group 1 may sit in an optional part of the pattern and take no part in the match:
         // the line still belongs to this tile, but there is no value to show.
-        std::optional<QString> captured = match->text(1);
-        if (!captured) {
+        if (!found.groupSet) {
             return;
         }
-        MainQueue::post(this, [this, value = std::move(*captured)] { setValue(value); });
+        MainQueue::post(this, [this, value = QString::fromUtf8(found.group.data(),
+                                                               qsizetype(found.group.size()))] {
+            setValue(value);
+        });
     });
     return matched;
 }
@@ -220,24 +128,63 @@ void TileModel::noteStoppedLine(const QString &pattern) {
                                 .arg(pattern);
 }
 
-void TileModel::countActivity() {
+bool TileModel::matchesLines() const {
+    return m_tileType != TileType::activity && m_compiledRegex &&
+           m_compiledRegex->captureCount() > 0;
+}
+
+void TileModel::countActivity(qint64 texts) {
+    m_activityPending += texts;
+    if (m_activityLimiter && m_activityLimiter->isActive()) {
+        return;
+    }
+    publishActivity();
+}
+
+void TileModel::publishActivity() {
+    if (m_activityPending <= 0) {
+        return;
+    }
+    const qint64 texts = std::exchange(m_activityPending, 0);
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
     qint64 count = decimalInteger(m_value).value_or(0);
-    if (count == std::numeric_limits<qint64>::max()) {
+    if (count == largest) {
         count = 0;
     }
+    // One step per text; after the largest count the next one starts over at 1.
+    if (count >= 0 && texts > largest - count) {
+        count = texts - (largest - count);
+    } else {
+        count += texts;
+    }
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, count + 1).ptr;
-    setValue(QString::fromLatin1(digits, end - digits));
+    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    writeValue(QString::fromLatin1(digits, end - digits), texts);
+    // The count goes out at once, then at most once per interval however fast texts come:
+    // a busy window would otherwise redraw, and rebuild its captions, for every line.
+    if (!m_activityLimiter) {
+        m_activityLimiter = new QTimer(this);
+        m_activityLimiter->setSingleShot(true);
+        m_activityLimiter->setInterval(kActivityPublishMs);
+        connect(m_activityLimiter, &QTimer::timeout, this, &TileModel::publishActivity);
+    }
+    m_activityLimiter->start();
 }
 
 void TileModel::setValue(const QString &value) {
+    // A write from outside (a reset, a captured value) replaces what was counted meanwhile.
+    m_activityPending = 0;
+    writeValue(value, 1);
+}
+
+void TileModel::writeValue(const QString &value, qint64 updates) {
     if (!m_isInitialized) {
         inferType(value);
         m_isInitialized = true;
     }
     m_value = value;
     emit valueChanged(m_value);
-    valueDidChange();
+    valueDidChange(updates);
 }
 
 void TileModel::inferType(const QString &value) {
@@ -259,8 +206,9 @@ void TileModel::inferType(const QString &value) {
     }
 }
 
-void TileModel::valueDidChange() {
-    setUpdatesCount(m_updatesCount + 1);
+void TileModel::valueDidChange(qint64 counted) {
+    m_updatesCount += counted;
+    emit updatesCountChanged(m_updatesCount);
     if (m_tileType != TileType::intervalTimer) {
         // An interval timer's caption belongs to its view.
         static const QString updates = Localizable::string(QStringLiteral("updates"));
@@ -295,6 +243,7 @@ void TileModel::setTileSize(TileSize size) {
 }
 
 void TileModel::setUpdatesCount(qint64 count) {
+    m_activityPending = 0;
     m_updatesCount = count;
     emit updatesCountChanged(m_updatesCount);
 }

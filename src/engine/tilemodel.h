@@ -14,6 +14,8 @@
 #include <QString>
 #include <QUuid>
 
+class QTimer;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,11 +73,29 @@ public:
     QJsonObject encode() const;
 
     /// Feeds one delivered text (UTF-8) to the tile. Returns whether the pattern matched a line.
-    /// An activity tile counts the text at once and returns false; any other tile posts the value
-    /// it captured from each matched line to the main queue, one work item per line, so that a
-    /// text reaches every tile of a window before any captured value is written.
+    /// An activity tile counts the text (see countActivity()) and returns false; any other tile
+    /// posts the value it captured from each matched line to the main queue, one work item per
+    /// line, so that a text reaches every tile before any captured value is written. The window
+    /// controller does the same for all its tiles at once with its own matcher.
     bool process(std::string_view utf8);
     bool process(const QString &text);
+
+    /// Whether process() matches lines against the pattern: not an activity tile, and a
+    /// compiled pattern with a capture group.
+    bool matchesLines() const;
+
+    /// How often an activity tile publishes its count at most, after the first at once.
+    static constexpr int kActivityPublishMs = 200;
+    /// Counts `texts` more texts of an activity tile. The first count is written at once; later
+    /// ones within the interval are added up and written together when it ends, as one value
+    /// write that counts every text as an update. updatesCount() includes what is not yet
+    /// written.
+    void countActivity(qint64 texts);
+    /// Writes the texts counted but not yet written, now.
+    void publishActivity();
+    /// Counts a line the pattern was stopped on and says so once per pattern; the window
+    /// controller's matcher calls it too.
+    void noteStoppedLine(const QString &pattern);
 
     /// Gives this (new) tile the pattern, group, text and history length of `other`; a tile
     /// copied from an activity tile becomes a plain text tile without group.
@@ -97,7 +117,7 @@ public:
     /// the caption. Every write counts, also of an unchanged text.
     void setValue(const QString &value);
 
-    qint64 updatesCount() const { return m_updatesCount; }
+    qint64 updatesCount() const { return m_updatesCount + m_activityPending; }
     void setUpdatesCount(qint64 count);
 
     const QString &headline() const { return m_headline; }
@@ -176,11 +196,10 @@ signals:
 
 private:
     void inferType(const QString &value);
-    void valueDidChange();
+    void writeValue(const QString &value, qint64 updates);
+    void valueDidChange(qint64 counted);
     void compileRegex();
     void changed();
-    void countActivity();
-    void noteStoppedLine(const QString &pattern);
 
     QUuid m_id;
     TileType m_tileType = TileType::text;
@@ -188,6 +207,8 @@ private:
     bool m_isInitialized = false;
     QString m_value;
     qint64 m_updatesCount = 0;
+    qint64 m_activityPending = 0;
+    QTimer *m_activityLimiter = nullptr;
     QString m_headline;
     QString m_regex;
     bool m_regexInvalid = false;

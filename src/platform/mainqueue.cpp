@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <deque>
 #include <mutex>
 
@@ -29,30 +30,57 @@ public:
             m_wakePending = true;
         }
         if (wake) {
-            QMetaObject::invokeMethod(
-                this, [this] { drain(); }, Qt::QueuedConnection);
+            scheduleWake();
         }
     }
 
-    void drain() {
-        std::deque<Entry> batch;
+    // Runs what was posted so far, in order. A sliced drain gives way to the event loop once
+    // its slice is used up and carries on with the rest on the next turn, before anything
+    // posted later: a backlog of log text never keeps input and painting waiting for long.
+    void drain(bool sliced) {
         {
             std::lock_guard lock(m_mutex);
-            batch.swap(m_items);
+            for (auto &item : m_items) {
+                m_running.push_back(std::move(item));
+            }
+            m_items.clear();
             m_wakePending = false;
         }
+        const auto start = std::chrono::steady_clock::now();
         // Items posted while this batch runs go to the next batch, so they still run after
         // everything in this one and a busy source cannot starve the event loop.
-        for (auto &entry : batch) {
+        while (!m_running.empty()) {
+            Entry entry = std::move(m_running.front());
+            m_running.pop_front();
             if (!entry.hasContext || entry.context) {
                 entry.item();
+            }
+            if (sliced && !m_running.empty() &&
+                std::chrono::steady_clock::now() - start >= MainQueue::kSlice) {
+                bool wake = false;
+                {
+                    std::lock_guard lock(m_mutex);
+                    wake = !m_wakePending;
+                    m_wakePending = true;
+                }
+                if (wake) {
+                    scheduleWake();
+                }
+                return;
             }
         }
     }
 
 private:
+    void scheduleWake() {
+        QMetaObject::invokeMethod(
+            this, [this] { drain(true); }, Qt::QueuedConnection);
+    }
+
     std::mutex m_mutex;
     std::deque<Entry> m_items;
+    // The rest of a batch whose slice ran out; GUI thread only.
+    std::deque<Entry> m_running;
     bool m_wakePending = false;
 };
 
@@ -95,5 +123,5 @@ void MainQueue::after(QObject *context, int ms, Item item) {
 }
 
 void MainQueue::runPending() {
-    drainer()->drain();
+    drainer()->drain(false);
 }

@@ -60,6 +60,9 @@ TileView::TileView(TileModelPtr model, AppModel *appModel, PreferencesModel *pre
     contentBox->setContentsMargins(0, 0, 0, 0);
     contentBox->setSpacing(0);
     m_contentArea->setFixedHeight(contentHeight);
+    // The value's tooltip is made when it is asked for: values may change thousands of times
+    // a second, tooltips are read rarely.
+    m_contentArea->installEventFilter(this);
     column->addWidget(m_contentArea);
 
     // The caption starts as the frame makes it: update count, empty text, rate 0, opacity 0.8.
@@ -93,7 +96,6 @@ TileView::TileView(TileModelPtr model, AppModel *appModel, PreferencesModel *pre
     });
     connect(tile, &TileModel::tileSizeChanged, this, &TileView::applySize);
     connect(tile, &TileModel::backgroundColorChanged, this, qOverload<>(&QWidget::update));
-    connect(tile, &TileModel::valueChanged, this, &TileView::refreshValueToolTip);
     if (m_appModel) {
         connect(m_appModel, &AppModel::processNameChanged, this, [this] {
             refreshWindowTitle();
@@ -111,7 +113,6 @@ TileView::TileView(TileModelPtr model, AppModel *appModel, PreferencesModel *pre
     applySize();
     rebuildContent();
     rebuildHeader();
-    refreshValueToolTip();
     refreshCloseButton();
     refreshColorScheme();
 }
@@ -310,6 +311,9 @@ bool TileView::event(QEvent *event) {
 }
 
 bool TileView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_contentArea && event->type() == QEvent::ToolTip) {
+        refreshValueToolTip();
+    }
     if (watched == m_header) {
         if (event->type() == QEvent::Enter || event->type() == QEvent::HoverEnter) {
             setSettingsButtonVisible(true);

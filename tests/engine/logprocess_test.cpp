@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <memory>
@@ -18,8 +19,9 @@ public:
     explicit FakeSource(QStringList arguments, QString program = fakeChild())
         : m_arguments(std::move(arguments))
         , m_process([]() -> LogProcess::LineDecoder {
-            return [](std::string_view line) -> std::optional<QString> {
-                return LogProcess::decodeText(line);
+            return [](std::string_view line, std::string &text) {
+                LogProcess::appendText(line, text);
+                return true;
             };
         }) {
         m_process.setProgram(program);
@@ -85,6 +87,81 @@ private slots:
         QCOMPARE(recorder.outputs, expected);
         QVERIFY(recorder.terminations.empty());
         QVERIFY(!recorder.offGuiThread);
+    }
+
+    void aFastChildWaitsForTheWindowAndLosesNothing_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("a child that ends delivers its rest") << "exit";
+        QTest::newRow("a child that stays") << "stay";
+    }
+
+    // A child far faster than the window: the bytes in flight never pass the cap, and every
+    // line arrives once, in order, also those the child wrote just before it ended.
+    void aFastChildWaitsForTheWindowAndLosesNothing() {
+        QFETCH(QString, end);
+        constexpr int kLines = 60000; // 6 MB, far more than the cap and the pipe hold
+        constexpr std::size_t kCap = 256 * 1024;
+        FakeSource source({"flood", QString::number(kLines), end});
+        source.process().setMaximumInFlight(kCap);
+        int received = 0;
+        bool inOrder = true;
+        source.setHandleOutput([&](const QString &text) {
+            inOrder = inOrder && text.startsWith(QStringLiteral("line %1 ").arg(received));
+            ++received;
+            // A slow window: the child could write much faster than this.
+            if (received % 500 == 0) {
+                QThread::usleep(2000);
+            }
+        });
+        source.run();
+        QTRY_COMPARE_WITH_TIMEOUT(received, kLines, 60000);
+        QVERIFY(inOrder);
+        QVERIFY(source.process().largestInFlight() > 0);
+        QVERIFY(source.process().largestInFlight() <= kCap);
+        if (end == u"exit") {
+            QTRY_VERIFY_WITH_TIMEOUT(!source.isRunning(), 20000);
+        }
+        QTest::qWait(100);
+        QCOMPARE(received, kLines);
+    }
+
+    void stopAndDestructionWhileTheReaderWaitsReturnPromptly_data() {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("stop") << false;
+        QTest::newRow("destroy") << true;
+    }
+
+    void stopAndDestructionWhileTheReaderWaitsReturnPromptly() {
+        QFETCH(bool, destroy);
+        auto source = std::make_unique<FakeSource>(QStringList{"flood", "200000", "stay"});
+        source->process().setMaximumInFlight(64 * 1024);
+        int received = 0;
+        source->setHandleOutput([&](const QString &) { ++received; });
+        source->run();
+        const pid_t pid = pid_t(source->process().processId());
+        QVERIFY(pid > 0);
+        // Output flows; then the window handles nothing for a while: the reader reaches the cap
+        // and waits.
+        QTRY_VERIFY_WITH_TIMEOUT(received > 0 && source->process().largestInFlight() >= 32 * 1024,
+                                 20000);
+        QThread::msleep(100);
+        QElapsedTimer timer;
+        timer.start();
+        if (destroy) {
+            source.reset();
+        } else {
+            source->stop();
+        }
+        QVERIFY(timer.elapsed() < 100);
+        // The reader stops waiting, reads to the end of the stopped child and reaps it.
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), 20000);
+        const int heard = received;
+        if (!destroy) {
+            QTRY_COMPARE_WITH_TIMEOUT(source->process().processId(), qint64(0), 20000);
+        }
+        // What was in flight at the stop is not heard any more.
+        QTest::qWait(50);
+        QCOMPARE(received, heard);
     }
 
     void firstErrorChunkIsCutAndTheRestDrained() {

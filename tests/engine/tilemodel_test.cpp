@@ -242,6 +242,9 @@ private slots:
         QTest::newRow("from a sign alone") << "+" << QStringList{"x"} << QStringList{"1"};
         QTest::newRow("from beyond 64 bits")
             << "99999999999999999999" << QStringList{"x"} << QStringList{"1"};
+        QTest::newRow("over the largest count")
+            << "9223372036854775806" << QStringList{"x", "y", "z"}
+            << QStringList{"9223372036854775807", "1", "2"};
     }
 
     void activityCounting() {
@@ -254,12 +257,44 @@ private slots:
         tile.setRegex(QStringLiteral("never(matches)"));
         tile.setValue(start);
         QSignalSpy spy(&tile, &TileModel::valueChanged);
-        for (const QString &text : texts) {
-            QVERIFY(!tile.process(text));
+        QSignalSpy updates(&tile, &TileModel::updatesCountChanged);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QVERIFY(!tile.process(texts.at(i)));
+            // Every text is counted at once; the first count is written within the call, the
+            // rest together once the publishing interval has passed.
+            QCOMPARE(tile.updatesCount(), 2 + i);
+            QCOMPARE(writtenValues(spy), QStringList{counts.first()});
         }
-        // Counted at once, within the call.
-        QCOMPARE(writtenValues(spy), counts);
+        QCOMPARE(updates.size(), 1);
+        if (counts.size() > 1) {
+            QTRY_COMPARE(writtenValues(spy), (QStringList{counts.first(), counts.last()}));
+            QCOMPARE(updates.size(), 2);
+        }
+        QCOMPARE(tile.value(), counts.last());
+        QCOMPARE(tile.updatesCount(), 1 + texts.size());
         QCOMPARE(tile.tileType(), TileType::activity);
+        QTest::qWait(2 * TileModel::kActivityPublishMs);
+        QCOMPARE(spy.size(), counts.size() > 1 ? 2 : 1);
+    }
+
+    void activityCountsGiveWayToResets() {
+        TileModel tile;
+        tile.setTileType(TileType::activity);
+        for (int i = 0; i < 5; ++i) {
+            tile.process(QStringLiteral("x"));
+        }
+        QCOMPARE(tile.value(), QStringLiteral("1"));
+        QCOMPARE(tile.updatesCount(), 5);
+        // What a reset writes is not overwritten by the counts made before it.
+        tile.setUpdatesCount(0);
+        tile.setValue(QString());
+        QCOMPARE(tile.updatesCount(), 1);
+        QTest::qWait(2 * TileModel::kActivityPublishMs);
+        QCOMPARE(tile.value(), QString());
+        QCOMPARE(tile.updatesCount(), 1);
+        tile.process(QStringLiteral("x"));
+        QTRY_COMPARE(tile.value(), QStringLiteral("1"));
+        QCOMPARE(tile.updatesCount(), 2);
     }
 
     void kindFromTheFirstValue_data() {

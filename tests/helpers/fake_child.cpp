@@ -131,6 +131,26 @@ int main(int argc, char **argv) {
     if (mode == "exit") {
         return argc > 2 ? std::atoi(argv[2]) : 0;
     }
+    if (mode == "flood") {
+        // As fast as the pipe takes them: numbered lines of 100 bytes, then the end.
+        const int lines = argc > 2 ? std::atoi(argv[2]) : 100000;
+        std::string chunk;
+        for (int i = 0; i < lines; ++i) {
+            std::string line = "line " + std::to_string(i) + ' ';
+            line.resize(99, 'x');
+            chunk += line;
+            chunk += '\n';
+            if (chunk.size() >= 64 * 1024) {
+                put(1, chunk);
+                chunk.clear();
+            }
+        }
+        put(1, chunk);
+        if (argc > 3 && std::string_view(argv[3]) == "stay") {
+            waitForever();
+        }
+        return 0;
+    }
     if (mode == "stay") {
         put(1, "ready\n");
         waitForever();

@@ -58,6 +58,41 @@ private slots:
         QVERIFY(elapsed >= 29);
     }
 
+    // A long backlog gives way to the event loop between slices, keeps its order, and still
+    // runs before anything posted after it.
+    void aLongBacklogGivesWayToTheEventLoop() {
+        static constexpr int kItems = 40;
+        std::vector<int> order;
+        int ranBeforeTheEvent = -1;
+        for (int i = 0; i < kItems; ++i) {
+            MainQueue::post([&order, i] {
+                order.push_back(i);
+                QThread::msleep(2);
+            });
+        }
+        QObject receiver;
+        QMetaObject::invokeMethod(
+            &receiver, [&] { ranBeforeTheEvent = int(order.size()); }, Qt::QueuedConnection);
+        MainQueue::post([&order] { order.push_back(kItems); });
+        QTRY_COMPARE(int(order.size()), kItems + 1);
+        for (int i = 0; i <= kItems; ++i) {
+            QCOMPARE(order[std::size_t(i)], i);
+        }
+        QVERIFY(ranBeforeTheEvent >= 0);
+        QVERIFY(ranBeforeTheEvent < kItems);
+
+        // Without slices for tests and shutdown: everything at once.
+        order.clear();
+        for (int i = 0; i < kItems; ++i) {
+            MainQueue::post([&order, i] {
+                order.push_back(i);
+                QThread::msleep(1);
+            });
+        }
+        MainQueue::runPending();
+        QCOMPARE(int(order.size()), kItems);
+    }
+
     void anItemOfAGoneContextIsDropped_data() {
         QTest::addColumn<bool>("delayed");
         QTest::newRow("post") << false;

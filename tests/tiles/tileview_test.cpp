@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -473,7 +474,10 @@ private slots:
         auto a = tile(TileType(type));
         Window window({{a}});
         a->setValue(value);
-        const QString tip = window.view(a)->contentArea()->toolTip();
+        QWidget *area = window.view(a)->contentArea();
+        QHelpEvent asked(QEvent::ToolTip, QPoint(2, 2), area->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(area, &asked);
+        const QString tip = area->toolTip();
         QTextDocument shown;
         shown.setHtml(tip);
         QCOMPARE(Qt::mightBeRichText(tip) ? shown.toPlainText() : tip, value);

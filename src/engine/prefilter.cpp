@@ -1,0 +1,144 @@
+#include "engine/prefilter.h"
+
+#ifdef QUORBEL_HAVE_HYPERSCAN
+#include <hs.h>
+#endif
+
+#include <cstdlib>
+#include <string>
+
+#ifdef QUORBEL_HAVE_HYPERSCAN
+
+struct Prefilter::Database {
+    hs_database_t *database = nullptr;
+    hs_scratch_t *scratch = nullptr;
+    ~Database() {
+        hs_free_scratch(scratch);
+        hs_free_database(database);
+    }
+};
+
+namespace {
+
+// Lines reach the database only when they are plain ASCII, and patterns only when they are
+// ASCII too (see mayCompile), so byte semantics give the same answers as PCRE2's UTF mode with
+// Unicode properties, at a fraction of the cost. One report per pattern and line is enough.
+constexpr unsigned kFlags =
+    HS_FLAG_PREFILTER | HS_FLAG_CASELESS | HS_FLAG_SINGLEMATCH | HS_FLAG_ALLOWEMPTY;
+
+// A pattern that could match an ASCII character through Unicode case folding (the Kelvin sign
+// matches "k") or that names code points beyond ASCII is left to PCRE2 alone.
+bool mayCompile(const std::string &pattern) {
+    for (const char c : pattern) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    for (const char *escape : {"\\x{", "\\o{", "\\N{", "\\p", "\\P", "\\X", "\\C"}) {
+        if (pattern.find(escape) != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int onMatch(unsigned int id, unsigned long long, unsigned long long, unsigned int, void *context) {
+    static_cast<std::vector<unsigned> *>(context)->push_back(id);
+    return 0;
+}
+
+} // namespace
+
+bool Prefilter::isAvailable() {
+    static const bool available = hs_valid_platform() == HS_SUCCESS;
+    return available;
+}
+
+std::shared_ptr<Prefilter> Prefilter::build(const QStringList &patterns) {
+    if (!isAvailable() || patterns.isEmpty()) {
+        return nullptr;
+    }
+    std::shared_ptr<Prefilter> prefilter(new Prefilter);
+    prefilter->m_patterns = patterns;
+    prefilter->m_accepted.assign(std::size_t(patterns.size()), false);
+
+    std::vector<std::string> texts;
+    texts.reserve(std::size_t(patterns.size()));
+    for (const QString &pattern : patterns) {
+        texts.push_back(pattern.toStdString());
+    }
+    std::vector<unsigned> candidates;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!mayCompile(texts[i])) {
+            continue;
+        }
+        hs_expr_info_t *info = nullptr;
+        hs_compile_error_t *error = nullptr;
+        if (hs_expression_info(texts[i].c_str(), kFlags, &info, &error) == HS_SUCCESS) {
+            candidates.push_back(unsigned(i));
+        }
+        std::free(info);
+        hs_free_compile_error(error);
+    }
+    // A pattern that passes the check may still be refused by the whole compile, which names
+    // it; it is dropped and the rest compiled again.
+    while (!candidates.empty()) {
+        std::vector<const char *> expressions;
+        expressions.reserve(candidates.size());
+        std::vector<unsigned> flags(candidates.size(), kFlags);
+        for (const unsigned id : candidates) {
+            expressions.push_back(texts[id].c_str());
+        }
+        hs_database_t *database = nullptr;
+        hs_compile_error_t *error = nullptr;
+        const hs_error_t status = hs_compile_multi(expressions.data(), flags.data(),
+                                                   candidates.data(), unsigned(candidates.size()),
+                                                   HS_MODE_BLOCK, nullptr, &database, &error);
+        if (status == HS_SUCCESS) {
+            auto owned = std::make_unique<Database>();
+            owned->database = database;
+            if (hs_alloc_scratch(database, &owned->scratch) != HS_SUCCESS) {
+                return nullptr;
+            }
+            for (const unsigned id : candidates) {
+                prefilter->m_accepted[id] = true;
+            }
+            prefilter->m_database = std::move(owned);
+            return prefilter;
+        }
+        const int refused = error ? error->expression : -1;
+        hs_free_compile_error(error);
+        if (refused < 0 || std::size_t(refused) >= candidates.size()) {
+            return nullptr;
+        }
+        candidates.erase(candidates.begin() + refused);
+    }
+    return nullptr;
+}
+
+Prefilter::~Prefilter() = default;
+
+bool Prefilter::scan(std::string_view line, std::vector<unsigned> &candidates) const {
+    return hs_scan(m_database->database, line.data(), unsigned(line.size()), 0, m_database->scratch,
+                   onMatch, &candidates) == HS_SUCCESS;
+}
+
+#else
+
+struct Prefilter::Database {};
+
+bool Prefilter::isAvailable() {
+    return false;
+}
+
+std::shared_ptr<Prefilter> Prefilter::build(const QStringList &) {
+    return nullptr;
+}
+
+Prefilter::~Prefilter() = default;
+
+bool Prefilter::scan(std::string_view, std::vector<unsigned> &) const {
+    return false;
+}
+
+#endif

@@ -1,0 +1,402 @@
+#include "engine/appmodel.h"
+#include "engine/autocapturegroup.h"
+#include "engine/capturegroups.h"
+#include "engine/prefilter.h"
+#include "engine/tilematcher.h"
+#include "engine/tilemodel.h"
+#include "engine/tilerow.h"
+#include "platform/mainqueue.h"
+#include "storage/alertqueue.h"
+#include "storage/appsettings.h"
+#include "storage/preferencesmodel.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Patterns of every kind the matcher meets: plain ones the prefilter takes, caseless
+// non-ASCII ones, an optional group 1, anchors, an empty-able group, and constructs that
+// Hyperscan refuses or that are left to PCRE2 (back-references, look-behind, \p, \x{…}).
+const QStringList patterns = {
+    QStringLiteral("cpu: ([0-9]+)"),
+    QStringLiteral("temp = ([0-9.]+)"),
+    QStringLiteral("\\[queue\\] (\\d+)"),
+    QStringLiteral("user '([^']+)'"),
+    QStringLiteral("GRÖSSE: (\\d+)"),
+    QStringLiteral("k: (\\w+)"),
+    QStringLiteral("state(?: (on|off))?!"),
+    QStringLiteral("^level (\\w+)$"),
+    QStringLiteral("(x*)end"),
+    QStringLiteral("(\\w+) \\1 again"),
+    QStringLiteral("(?<=id=)(\\d+)"),
+    QStringLiteral("\\p{Lu}(\\d)"),
+    QStringLiteral("\\x{212A}elvin (\\d+)"),
+    QStringLiteral("straße=(\\S+)"),
+};
+
+// Pieces of lines: words the patterns look for (in other cases too), non-ASCII letters whose
+// case folding crosses into ASCII (Kelvin sign, long s), bytes that are not UTF-8, and every
+// line terminator.
+const std::vector<std::string> pieces = {
+    "cpu: ",
+    "CPU: ",
+    "temp = ",
+    "[queue] ",
+    "[QUEUE] ",
+    "user '",
+    "'",
+    "grösse: ",
+    "Größe: ",
+    "k: ",
+    "\xE2\x84\xAA: ",
+    "state",
+    " on",
+    " off",
+    "!",
+    "level ",
+    "LEVEL ",
+    "xxend",
+    "end",
+    "word word again",
+    "Word word AGAIN",
+    "id=",
+    "A",
+    "\xC3\x84",
+    "\xE2\x84\xAA"
+    "elvin ",
+    "kelvin ",
+    "stra\xC3\x9F"
+    "e=",
+    "STRASSE=",
+    "stra\xC5\xBF"
+    "se=",
+    "42",
+    "7.5",
+    "alice",
+    " ",
+    "  ",
+    "\xFF",
+    "\xC3",
+    "\xE2\x80",
+    "\xED\xA0\x80",
+    "\n",
+    "\x0B",
+    "\x0C",
+    "\r",
+    "\r\n",
+    "\xC2\x85",
+    "\xE2\x80\xA8",
+    "\xE2\x80\xA9",
+    "\xC2",
+    "\xE2\x80\xAA",
+};
+
+std::string makeText(QRandomGenerator &random) {
+    std::string text;
+    const int count = 1 + int(random.bounded(8));
+    for (int i = 0; i < count; ++i) {
+        text += pieces[random.bounded(quint32(pieces.size()))];
+    }
+    return text;
+}
+
+std::vector<std::string> makeTexts(quint32 seed, int count) {
+    QRandomGenerator random(seed);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        texts.push_back(makeText(random));
+    }
+    return texts;
+}
+
+QList<TileModelPtr> makeTiles(bool withActivity) {
+    QList<TileModelPtr> tiles;
+    if (withActivity) {
+        auto activity = TileModel::create();
+        activity->setTileType(TileType::activity);
+        tiles.append(activity);
+    }
+    for (const QString &pattern : patterns) {
+        auto tile = TileModel::create();
+        tile->setRegex(pattern);
+        tiles.append(tile);
+    }
+    return tiles;
+}
+
+// Every value a tile is given, in order.
+struct Recorder {
+    QHash<const TileModel *, QStringList> values;
+
+    void watch(const TileModelPtr &tile, QObject *context) {
+        QObject::connect(tile.get(), &TileModel::valueChanged, context,
+                         [this, t = tile.get()](const QString &value) { values[t].append(value); });
+    }
+};
+
+std::string_view view(const std::string &text) {
+    return text;
+}
+
+} // namespace
+
+class TileMatcherTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    }
+
+    void prefilteredAndPerTilePathsAgree_data() {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("waitAfterEdit");
+        QTest::newRow("edit taken at once") << 1u << 1;
+        QTest::newRow("edit while the database compiles") << 2u << 0;
+        QTest::newRow("another mix") << 3u << 1;
+    }
+
+    // The prefiltered matcher, the matcher without a prefilter and each tile matching on its
+    // own agree on every text: whether a line matched, and each tile's values in order.
+    void prefilteredAndPerTilePathsAgree() {
+        QFETCH(quint32, seed);
+        QFETCH(int, waitAfterEdit);
+        const std::vector<std::string> texts = makeTexts(seed, 3000);
+
+        QObject context;
+        Recorder recorder;
+        const QList<TileModelPtr> reference = makeTiles(false);
+        const QList<TileModelPtr> plainTiles = makeTiles(false);
+        const QList<TileModelPtr> filteredTiles = makeTiles(false);
+        TileRow plainRow(0, plainTiles);
+        TileRow filteredRow(0, filteredTiles);
+        TileMatcher plain;
+        plain.setPrefilterUse(TileMatcher::PrefilterUse::never);
+        plain.setRows({&plainRow});
+        TileMatcher filtered;
+        filtered.setPrefilterUse(TileMatcher::PrefilterUse::always);
+        filtered.setRows({&filteredRow});
+        filtered.waitForPrefilter();
+
+        QList<QStringList> plainValues(patterns.size());
+        QList<QStringList> filteredValues(patterns.size());
+        for (const auto &tile : reference) {
+            recorder.watch(tile, &context);
+        }
+        std::vector<TileMatcher::Capture> captures;
+        bool prefilterSeen = false;
+        for (std::size_t n = 0; n < texts.size(); ++n) {
+            if (n == texts.size() / 2) {
+                // A pattern edited while lines arrive: the prefilter lags behind the edit.
+                for (const auto *tiles : {&reference, &plainTiles, &filteredTiles}) {
+                    tiles->at(1)->setRegex(QStringLiteral("(?:temp|cpu)\\W+([0-9.]+)"));
+                }
+                if (waitAfterEdit) {
+                    filtered.waitForPrefilter();
+                }
+            }
+            const std::string_view text = view(texts[n]);
+            bool referenceMatched = false;
+            for (const auto &tile : reference) {
+                referenceMatched = tile->process(text) || referenceMatched;
+            }
+            captures.clear();
+            const bool plainMatched = plain.match(text, captures);
+            for (const auto &capture : captures) {
+                plainValues[capture.slot].append(
+                    QString::fromUtf8(capture.value.data(), qsizetype(capture.value.size())));
+            }
+            captures.clear();
+            const bool filteredMatched = filtered.match(text, captures);
+            prefilterSeen = prefilterSeen || filtered.usedPrefilter();
+            for (const auto &capture : captures) {
+                filteredValues[capture.slot].append(
+                    QString::fromUtf8(capture.value.data(), qsizetype(capture.value.size())));
+            }
+            QVERIFY2(!plain.usedPrefilter(), texts[n].c_str());
+            QCOMPARE(plainMatched, referenceMatched);
+            QCOMPARE(filteredMatched, referenceMatched);
+        }
+        MainQueue::runPending();
+        if (Prefilter::isAvailable()) {
+            QVERIFY(prefilterSeen);
+        }
+        int withValues = 0;
+        for (qsizetype i = 0; i < patterns.size(); ++i) {
+            const QStringList expected = recorder.values.value(reference.at(i).get());
+            QCOMPARE(plainValues.at(i), expected);
+            QCOMPARE(filteredValues.at(i), expected);
+            withValues += expected.isEmpty() ? 0 : 1;
+        }
+        // The mix reaches most patterns, so the comparison is not one of empty lists.
+        QVERIFY(withValues >= patterns.size() - 3);
+    }
+
+    void runawayPatternIsStoppedOnBothPaths_data() {
+        QTest::addColumn<int>("use");
+        QTest::newRow("per tile") << int(TileMatcher::PrefilterUse::never);
+        QTest::newRow("prefiltered") << int(TileMatcher::PrefilterUse::always);
+    }
+
+    // A pattern that backtracks without end is stopped on each line, as a tile on its own
+    // stops it, and the tile beside it still takes its values. The prefilter rules such a
+    // line out before PCRE2 runs at all.
+    void runawayPatternIsStoppedOnBothPaths() {
+        QFETCH(int, use);
+        auto runaway = TileModel::create();
+        runaway->setRegex(QStringLiteral("(a|a)+$"));
+        auto plain = TileModel::create();
+        plain->setRegex(QStringLiteral("a+(!)"));
+        TileRow row(0, {runaway, plain});
+        TileMatcher matcher;
+        matcher.setPrefilterUse(TileMatcher::PrefilterUse(use));
+        matcher.setRows({&row});
+        matcher.waitForPrefilter();
+        const bool ruledOut =
+            use == int(TileMatcher::PrefilterUse::always) && Prefilter::isAvailable();
+        if (!ruledOut) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was stopped")));
+        }
+        const std::string line = std::string(30, 'a') + '!';
+        std::vector<TileMatcher::Capture> captures;
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(matcher.match(line, captures));
+        }
+        QCOMPARE(runaway->stoppedLines(), ruledOut ? 0 : 20);
+        QCOMPARE(captures.size(), std::size_t(20));
+        QCOMPARE(captures.front().tile, plain);
+    }
+
+    void prefilterRefusesWhatItCannotDecide() {
+        if (!Prefilter::isAvailable()) {
+            QSKIP("no prefilter on this machine");
+        }
+        const auto prefilter = Prefilter::build(patterns);
+        QVERIFY(prefilter);
+        QVERIFY(prefilter->accepts(0));
+        QVERIFY(!prefilter->accepts(int(patterns.indexOf(QStringLiteral("GRÖSSE: (\\d+)")))));
+        QVERIFY(
+            !prefilter->accepts(int(patterns.indexOf(QStringLiteral("\\x{212A}elvin (\\d+)")))));
+        std::vector<unsigned> candidates;
+        QVERIFY(prefilter->scan("CPU: 12", candidates));
+        QVERIFY(std::find(candidates.begin(), candidates.end(), 0u) != candidates.end());
+        QVERIFY(std::find(candidates.begin(), candidates.end(), 2u) == candidates.end());
+    }
+
+    void windowsAgreeOnValuesAndAutomaticTiles_data() {
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("one") << 11u;
+        QTest::newRow("two") << 12u;
+    }
+
+    // Two windows, one prefiltered and one not, fed the same texts with every group enabled:
+    // the same values, the same automatic tiles, and the same effect of a tile removed by an
+    // announcement in the middle of a text (it still takes that text; later ones not).
+    void windowsAgreeOnValuesAndAutomaticTiles() {
+        QFETCH(quint32, seed);
+        AlertQueue alerts;
+        PreferencesModel preferences(CaptureGroups::builtIn(), &alerts);
+        GeneralPreferences general = preferences.general();
+        general.showDefaultTile = false;
+        general.persistTilesPerApp = false;
+        general.maximumColumns = 6;
+        general.maximumRows = 6;
+        preferences.setGeneral(general);
+        for (const auto &group : CaptureGroups::builtIn()) {
+            preferences.setAutoCaptureEnabled(group.id, true);
+        }
+
+        std::vector<std::string> texts = makeTexts(seed, 1500);
+        QRandomGenerator random(seed);
+        for (int i = 0; i < 300; ++i) {
+            const QString heading = QStringLiteral("h%1").arg(random.bounded(40));
+            texts.push_back(
+                QString(heading + QStringLiteral(": %1").arg(random.bounded(9))).toStdString());
+            texts.insert(texts.begin() + std::ptrdiff_t(random.bounded(quint32(texts.size()))),
+                         texts.back());
+        }
+
+        struct Window {
+            std::unique_ptr<AppModel> model;
+            Recorder recorder;
+            QObject context;
+            TileModelPtr removed;
+        };
+        Window windows[2];
+        for (int w = 0; w < 2; ++w) {
+            Window &window = windows[w];
+            window.model = std::make_unique<AppModel>();
+            AppModel &model = *window.model;
+            model.setShouldUpdate(false);
+            model.setProcessName(QStringLiteral("differential"));
+            model.setPreferences(&preferences);
+            model.matcher().setPrefilterUse(w == 0 ? TileMatcher::PrefilterUse::never
+                                                   : TileMatcher::PrefilterUse::always);
+            const QList<TileModelPtr> tiles = makeTiles(true);
+            model.setTiles({new TileRow(0, tiles.mid(0, 5)), new TileRow(1, tiles.mid(5))});
+            model.matcher().waitForPrefilter();
+            for (const auto &tile : tiles) {
+                window.recorder.watch(tile, &window.context);
+            }
+            // The activity tile announces its first count within the first text: the tile
+            // after it goes then, in the middle of that text.
+            window.removed = tiles.at(2);
+            connect(tiles.at(0).get(), &TileModel::valueChanged, &window.context,
+                    [&model, removed = window.removed] {
+                        if (model.allTiles().contains(removed)) {
+                            model.removeTile(removed.get());
+                        }
+                    });
+        }
+        for (std::size_t n = 0; n < texts.size(); ++n) {
+            for (Window &window : windows) {
+                window.model->processUtf8(texts[n]);
+            }
+            if (n % 64 == 0) {
+                MainQueue::runPending();
+            }
+        }
+        MainQueue::runPending();
+
+        const QList<TileModelPtr> plain = windows[0].model->allTiles();
+        const QList<TileModelPtr> filtered = windows[1].model->allTiles();
+        QCOMPARE(filtered.size(), plain.size());
+        QVERIFY(plain.size() > patterns.size() + 5); // automatic tiles were made
+        QVERIFY(!plain.contains(windows[0].removed));
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            QCOMPARE(filtered.at(i)->regex(), plain.at(i)->regex());
+            QCOMPARE(filtered.at(i)->autoCaptureHeadline(), plain.at(i)->autoCaptureHeadline());
+            QCOMPARE(filtered.at(i)->tileType(), plain.at(i)->tileType());
+            if (plain.at(i)->tileType() == TileType::activity) {
+                QCOMPARE(plain.at(i)->updatesCount(), qint64(texts.size()));
+                QCOMPARE(filtered.at(i)->updatesCount(), qint64(texts.size()));
+                continue;
+            }
+            QCOMPARE(windows[1].recorder.values.value(filtered.at(i).get()),
+                     windows[0].recorder.values.value(plain.at(i).get()));
+            QCOMPARE(filtered.at(i)->updatesCount(), plain.at(i)->updatesCount());
+        }
+        // The removed tile took the text during which it went, and nothing after it.
+        for (const Window &window : windows) {
+            const TileModel *removed = window.removed.get();
+            const bool firstMatches = Regex::compile(removed->regex()).matches(view(texts.front()));
+            QCOMPARE(window.recorder.values.value(removed).size(), firstMatches ? 1 : 0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TileMatcherTest)
+#include "tilematcher_test.moc"
