@@ -24,6 +24,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,11 +63,21 @@ void quitOnSignals(QObject *context) {
 constexpr int kConnectMs = 2000;
 constexpr int kAnswerMs = 10000;
 
-int notResponding() {
-    std::fputs("quorbel: the running quorbel is not responding; this launch ends without "
-               "opening anything. Try again once it responds, or end it first.\n",
-               stderr);
-    return 1;
+// The exit status of a launch that reached a running quorbel, or none when nobody listens
+// and this launch is to become the running instance.
+std::optional<int> handOver(SingleInstance &instance, const QStringList &arguments) {
+    switch (instance.handOver(arguments, kConnectMs, kAnswerMs)) {
+    case SingleInstance::HandOver::delivered:
+        return 0;
+    case SingleInstance::HandOver::notResponding:
+        std::fputs("quorbel: the running quorbel is not responding; this launch ends without "
+                   "opening anything. Try again once it responds, or end it first.\n",
+                   stderr);
+        return 1;
+    case SingleInstance::HandOver::noInstance:
+        break;
+    }
+    return std::nullopt;
 }
 
 // With QUORBEL_PRINT_WINDOWS set, each window that opens prints the titles of the windows on
@@ -95,13 +106,8 @@ int main(int argc, char *argv[]) {
     }
     // A later launch hands its command line to the running quorbel and is done.
     SingleInstance instance;
-    switch (instance.handOver(processArguments, kConnectMs, kAnswerMs)) {
-    case SingleInstance::HandOver::delivered:
-        return 0;
-    case SingleInstance::HandOver::notResponding:
-        return notResponding();
-    case SingleInstance::HandOver::noInstance:
-        break;
+    if (const auto status = handOver(instance, processArguments)) {
+        return *status;
     }
 
     QApplication::setApplicationName(QStringLiteral("quorbel"));
@@ -113,13 +119,8 @@ int main(int argc, char *argv[]) {
     // Another launch may have become the running instance meanwhile. Without a socket of
     // its own and nobody to hand over to, quorbel still runs, alone.
     if (!instance.listen()) {
-        switch (instance.handOver(processArguments, kConnectMs, kAnswerMs)) {
-        case SingleInstance::HandOver::delivered:
-            return 0;
-        case SingleInstance::HandOver::notResponding:
-            return notResponding();
-        case SingleInstance::HandOver::noInstance:
-            break;
+        if (const auto status = handOver(instance, processArguments)) {
+            return *status;
         }
     }
     quitOnSignals(&app);

@@ -484,19 +484,27 @@ void LogProcess::setConnectedDelay(int milliseconds) {
     m_state->connectedDelay = milliseconds;
 }
 
-void LogProcess::run(const QStringList &arguments) {
+std::shared_ptr<LogProcess::Session> LogProcess::beginSession() {
     State &state = *m_state;
     if (state.isRunning) {
-        return;
+        return nullptr;
     }
     state.isRunning = true;
-
     auto session = std::make_shared<Session>();
     session->flags = state.flags;
     session->owner = m_state;
+    state.current = session;
+    return session;
+}
+
+void LogProcess::run(const QStringList &arguments) {
+    const std::shared_ptr<Session> session = beginSession();
+    if (!session) {
+        return;
+    }
+    State &state = *m_state;
     session->maximumInFlight = state.maximumInFlight;
     state.flags->largestInFlight = 0;
-    state.current = session;
 
     const auto failed = [this, session] {
         post([weak = std::weak_ptr<State>(m_state), session] {
@@ -573,17 +581,12 @@ void LogProcess::run(const QStringList &arguments) {
 }
 
 void LogProcess::refuse(const QString &reason) {
-    State &state = *m_state;
-    if (state.isRunning) {
-        return;
-    }
     // A session without a child, so that stop() before the report silences it as it would
     // the end of a child asked to stop.
-    state.isRunning = true;
-    auto session = std::make_shared<Session>();
-    session->flags = state.flags;
-    session->owner = m_state;
-    state.current = session;
+    const std::shared_ptr<Session> session = beginSession();
+    if (!session) {
+        return;
+    }
     post([weak = std::weak_ptr<State>(m_state), session, reason] {
         auto owner = weak.lock();
         if (!owner) {

@@ -86,5 +86,7 @@ public:
     struct Session;
 
 private:
+    /// A new current session, or none while one runs.
+    std::shared_ptr<Session> beginSession();
     std::shared_ptr<State> m_state;
 };
