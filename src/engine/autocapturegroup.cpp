@@ -2,22 +2,26 @@
 
 #include "storage/jsoncoding.h"
 #include "storage/jsonfields.h"
+#include "storage/rawvaluetable.h"
 
 #include <QJsonArray>
 
+namespace {
+
+constexpr RawValue<AutoCaptureGroup::TokenType> tokenTypeRawValues[] = {
+    {AutoCaptureGroup::TokenType::value, u"value"},
+    {AutoCaptureGroup::TokenType::heading, u"heading"},
+};
+
+} // namespace
+
 QString AutoCaptureGroup::tokenTypeRawValue(TokenType type) {
-    return type == TokenType::heading ? QStringLiteral("heading") : QStringLiteral("value");
+    return RawValues::text(tokenTypeRawValues, type);
 }
 
 std::optional<AutoCaptureGroup::TokenType>
 AutoCaptureGroup::tokenTypeFromRawValue(QStringView text) {
-    if (text == u"value") {
-        return TokenType::value;
-    }
-    if (text == u"heading") {
-        return TokenType::heading;
-    }
-    return std::nullopt;
+    return RawValues::value(tokenTypeRawValues, text);
 }
 
 QJsonObject AutoCaptureGroup::encode() const {

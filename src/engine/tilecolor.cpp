@@ -1,40 +1,28 @@
 #include "engine/tilecolor.h"
 
+#include "storage/rawvaluetable.h"
+
 namespace {
 
-struct Entry {
-    TileColor color;
-    const char16_t *raw;
-    const char16_t *asset;
+constexpr RawValue<TileColor> rawValues[] = {
+    {TileColor::red, u"red"},       {TileColor::green, u"green"}, {TileColor::blue, u"blue"},
+    {TileColor::purple, u"purple"}, {TileColor::teal, u"teal"},   {TileColor::indigo, u"indigo"},
 };
 
-// Stored texts are spelled out rather than derived from the enumerator names, so renaming an
-// identifier can never change a file format.
-constexpr Entry entries[] = {
-    {TileColor::red, u"red", u"TileRed"},    {TileColor::green, u"green", u"TileGreen"},
-    {TileColor::blue, u"blue", u"TileBlue"}, {TileColor::purple, u"purple", u"TilePurple"},
-    {TileColor::teal, u"teal", u"TileTeal"}, {TileColor::indigo, u"indigo", u"TileIndigo"},
-};
-
-const Entry &entry(TileColor color) {
-    return entries[static_cast<int>(color)];
-}
+// The colour assets, in case order.
+constexpr const char16_t *assets[] = {u"TileRed",    u"TileGreen", u"TileBlue",
+                                      u"TilePurple", u"TileTeal",  u"TileIndigo"};
 
 } // namespace
 
 QString TileColors::rawValue(TileColor color) {
-    return QString::fromUtf16(entry(color).raw);
+    return RawValues::text(rawValues, color);
 }
 
 std::optional<TileColor> TileColors::fromRawValue(QStringView text) {
-    for (const auto &e : entries) {
-        if (text == QStringView(e.raw)) {
-            return e.color;
-        }
-    }
-    return std::nullopt;
+    return RawValues::value(rawValues, text);
 }
 
 QString TileColors::assetName(TileColor color) {
-    return QString::fromUtf16(entry(color).asset);
+    return QString::fromUtf16(assets[static_cast<int>(color)]);
 }

@@ -1,14 +1,10 @@
 #include "engine/tilesize.h"
 
+#include "storage/rawvaluetable.h"
+
 namespace {
 
-struct Entry {
-    TileSize size;
-    const char16_t *raw;
-};
-
-// Spelled out so renaming an identifier can never change a file format.
-constexpr Entry entries[] = {
+constexpr RawValue<TileSize> rawValues[] = {
     {TileSize::single, u"single"},
     {TileSize::wide, u"wide"},
 };
@@ -16,14 +12,9 @@ constexpr Entry entries[] = {
 } // namespace
 
 QString TileSizes::rawValue(TileSize size) {
-    return QString::fromUtf16(entries[static_cast<int>(size)].raw);
+    return RawValues::text(rawValues, size);
 }
 
 std::optional<TileSize> TileSizes::fromRawValue(QStringView text) {
-    for (const auto &e : entries) {
-        if (text == QStringView(e.raw)) {
-            return e.size;
-        }
-    }
-    return std::nullopt;
+    return RawValues::value(rawValues, text);
 }

@@ -2,6 +2,7 @@
 
 #include "storage/jsonencoder.h"
 #include "storage/jsonfields.h"
+#include "storage/rawvaluetable.h"
 
 #include <QJsonObject>
 
@@ -11,13 +12,8 @@ const QString keyName = QStringLiteral("name");
 const QString keyLastOpened = QStringLiteral("lastOpened");
 const QString keyKind = QStringLiteral("kind");
 
-struct KindEntry {
-    RecentItem::Kind kind;
-    const char16_t *raw;
-};
-
-constexpr KindEntry kinds[] = {{RecentItem::Kind::processName, u"processName"},
-                               {RecentItem::Kind::file, u"file"}};
+constexpr RawValue<RecentItem::Kind> kinds[] = {{RecentItem::Kind::processName, u"processName"},
+                                                {RecentItem::Kind::file, u"file"}};
 
 } // namespace
 
@@ -26,21 +22,11 @@ RecentItem::Kind RecentItem::kindFor(const QString &name) {
 }
 
 QString RecentItem::rawValue(Kind kind) {
-    for (const auto &entry : kinds) {
-        if (entry.kind == kind) {
-            return QString::fromUtf16(entry.raw);
-        }
-    }
-    return {};
+    return RawValues::text(kinds, kind);
 }
 
 std::optional<RecentItem::Kind> RecentItem::kindFromRawValue(QStringView text) {
-    for (const auto &entry : kinds) {
-        if (text == QStringView(entry.raw)) {
-            return entry.kind;
-        }
-    }
-    return std::nullopt;
+    return RawValues::value(kinds, text);
 }
 
 QJsonValue RecentItem::encode() const {
