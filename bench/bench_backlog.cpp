@@ -4,6 +4,7 @@
 // idle one of the same window, and the longest stall of the GUI thread meanwhile (the largest
 // gap between two turns of a 5 ms timer, less the 5 ms).
 // Usage: bench_backlog [lines (default 10000000)]
+#include "benchhome.h"
 #include "engine/appmodel.h"
 #include "engine/capturegroups.h"
 #include "engine/tilemodel.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,12 +86,7 @@ void spin(int ms) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    const BenchHome home;
     QApplication::setApplicationName(QStringLiteral("quorbel"));
     QApplication app(argc, argv);
     const long lines = argc > 1 ? std::max(1000L, std::atol(argv[1])) : 10000000L;

@@ -2,6 +2,7 @@
 // paired with the same line appended to another file read through `tail -F | cat` (the
 // baseline: what following a file costs at all). Usage: bench_line_to_tile [lines] (default
 // 300). Prints median, p99 and max in ms of both, and the ratio of the medians.
+#include "benchhome.h"
 #include "engine/appmodel.h"
 #include "engine/capturegroups.h"
 #include "engine/tilerow.h"
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,12 +41,7 @@ void append(const QString &path, const QByteArray &line) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    const BenchHome home;
     QApplication::setApplicationName(QStringLiteral("quorbel"));
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
