@@ -1,7 +1,8 @@
 // Line appended to a followed file → the tile's value changed, inside a running tile window,
 // paired with the same line appended to another file read through `tail -F | cat` (the
 // baseline: what following a file costs at all). Usage: bench_line_to_tile [lines] (default
-// 300). Prints median, p99 and max in ms of both, and the ratio of the medians.
+// 300). Prints median, p99 and max in ms of both, the ratio of the medians and the median of
+// the ratios of each pair.
 #include "benchhome.h"
 #include "engine/appmodel.h"
 #include "engine/capturegroups.h"
@@ -94,34 +95,59 @@ int main(int argc, char *argv[]) {
         }
     }
 
-    std::vector<double> samples;
-    std::vector<double> baselineSamples;
+    // Each measurement follows the same idle pause, and the two sides take turns at going
+    // first: the side measured right after a pause pays for waking an idle processor, the
+    // other would find it awake.
+    const auto pause = [] {
+        QElapsedTimer paused;
+        paused.start();
+        while (paused.elapsed() < 5) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+    };
     QElapsedTimer clock;
-    for (int i = 1; i <= lines; ++i) {
+    const auto measureTile = [&](int i) {
         const QString expected = QString::number(i);
         clock.start();
         append(log, "latency: " + expected.toUtf8() + "\n");
         while (tile->value() != expected && clock.elapsed() < 5000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
-        samples.push_back(double(clock.nsecsElapsed()) / 1e6);
-        const QByteArray line = "latency: " + expected.toUtf8() + "\n";
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    const auto measureBaseline = [&](int i) {
+        const QByteArray line = "latency: " + QByteArray::number(i) + "\n";
         clock.start();
         append(baselineLog, line);
         // Read through the same event loop as the window's source, so both pay for it.
         while (!baselineSees(line) && clock.elapsed() < 5000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
-        baselineSamples.push_back(double(clock.nsecsElapsed()) / 1e6);
-        // A short pause, so every line is its own read as when a program logs.
-        QElapsedTimer pause;
-        pause.start();
-        while (pause.elapsed() < 5) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> samples;
+    std::vector<double> baselineSamples;
+    std::vector<double> ratios;
+    for (int i = 1; i <= lines; ++i) {
+        double ours = 0;
+        double theirs = 0;
+        pause();
+        if (i % 2 == 0) {
+            ours = measureTile(i);
+            pause();
+            theirs = measureBaseline(i);
+        } else {
+            theirs = measureBaseline(i);
+            pause();
+            ours = measureTile(i);
         }
+        samples.push_back(ours);
+        baselineSamples.push_back(theirs);
+        ratios.push_back(ours / theirs);
     }
     std::sort(samples.begin(), samples.end());
     std::sort(baselineSamples.begin(), baselineSamples.end());
+    std::sort(ratios.begin(), ratios.end());
     const auto at = [](const std::vector<double> &sorted, double q) {
         return sorted[size_t(q * double(sorted.size() - 1))];
     };
@@ -129,8 +155,8 @@ int main(int argc, char *argv[]) {
                 at(samples, 0.5), at(samples, 0.99), samples.back());
     std::printf("tail -F | cat baseline:       median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 at(baselineSamples, 0.5), at(baselineSamples, 0.99), baselineSamples.back());
-    std::printf("median ratio (tile / baseline): %.2f\n",
-                at(samples, 0.5) / at(baselineSamples, 0.5));
+    std::printf("ratio (tile / baseline): of the medians %.2f, paired median %.2f\n",
+                at(samples, 0.5) / at(baselineSamples, 0.5), at(ratios, 0.5));
     baseline.kill();
     baseline.waitForFinished();
     window->close();
