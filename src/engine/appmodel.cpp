@@ -212,18 +212,17 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
         handleSystemMessage(message);
         return;
     }
-    std::vector<TileMatcher::Capture> nested;
-    std::vector<TileMatcher::Capture> &captures = m_processing ? nested : m_captures;
-    const QScopedValueRollback processing(m_processing, true);
-    captures.clear();
-    const bool matched = m_matcher.match(subject, captures);
-    for (const auto &capture : captures) {
-        queueValue(capture.tile, capture.value);
-    }
-    captures.clear();
-    if (captures.capacity() > kKeptCaptures) {
-        // As for the text buffer: a text of very many lines does not keep its room.
-        std::vector<TileMatcher::Capture>().swap(captures);
+    bool matched = false;
+    if (m_processing) {
+        std::vector<TileMatcher::Capture> nested;
+        matched = matchTiles(subject, nested);
+    } else {
+        const QScopedValueRollback processing(m_processing, true);
+        matched = matchTiles(subject, m_captures);
+        if (m_captures.capacity() > kKeptCaptures) {
+            // As for the text buffer: a text of very many lines does not keep its room.
+            std::vector<TileMatcher::Capture>().swap(m_captures);
+        }
     }
     if (matched || !m_preferences || m_processName.isNull()) {
         return;
@@ -292,6 +291,17 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
     }
 }
 
+bool AppModel::matchTiles(std::string_view text, std::vector<TileMatcher::Capture> &captures) {
+    const bool matched = m_matcher.match(text, captures);
+    if (!captures.empty()) {
+        for (const auto &capture : captures) {
+            queueValue(capture.tile, capture.value);
+        }
+        captures.clear();
+    }
+    return matched;
+}
+
 void AppModel::queueCaptures(const TileModelPtr &tile, std::string_view text) {
     if (!tile->matchesLines()) {
         return;
@@ -309,10 +319,11 @@ void AppModel::PendingValues::write() {
         return;
     }
     taken = true;
-    // A value write may feed another text, whose values go to a new batch.
-    const auto written = std::move(values);
-    for (const auto &[tile, text] : written) {
-        tile->setValue(text);
+    // A value write may feed another text, whose values go to a new batch (or, for a tile
+    // still waiting here, join its own).
+    const auto written = std::move(tiles);
+    for (const auto &tile : written) {
+        tile->writeQueuedValues();
     }
 }
 
@@ -323,14 +334,17 @@ void AppModel::writePendingValues() {
 }
 
 void AppModel::queueValue(const TileModelPtr &tile, std::string_view value) {
-    // The values of every text processed until the batch runs travel in one work item, which
-    // runs after the texts: each text reaches every tile before a value it produced is written.
+    // Each tile keeps its values; the tiles with values of every text processed until the batch
+    // runs travel in one work item, which runs after the texts: each text reaches every tile
+    // before a value it produced is written.
+    if (!tile->queueValue(value)) {
+        return;
+    }
     if (!m_pendingValues || m_pendingValues->taken) {
         m_pendingValues = std::make_shared<PendingValues>();
         MainQueue::post([batch = m_pendingValues] { batch->write(); });
     }
-    m_pendingValues->values.emplace_back(tile,
-                                         QString::fromUtf8(value.data(), qsizetype(value.size())));
+    m_pendingValues->tiles.push_back(tile);
 }
 
 const Regex *AppModel::groupRegex(const QString &pattern) {

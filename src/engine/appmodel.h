@@ -138,6 +138,8 @@ private:
     void handleSystemMessage(QStringView message);
     const Regex *groupRegex(const QString &pattern);
     void processUtf8(std::string_view subject, const QString *original);
+    /// Matches the text against the grid and queues the values; `captures` comes back empty.
+    bool matchTiles(std::string_view text, std::vector<TileMatcher::Capture> &captures);
     void queueCaptures(const TileModelPtr &tile, std::string_view text);
     void queueValue(const TileModelPtr &tile, std::string_view value);
     void writePendingValues();
@@ -189,9 +191,10 @@ private:
     bool m_processing = false;
     TileMatcher m_matcher;
     std::vector<TileMatcher::Capture> m_captures;
-    // Values captured but not yet written, shared with the work item that writes them.
+    // The tiles with captured values not yet written, shared with the work item that writes
+    // them.
     struct PendingValues {
-        std::vector<std::pair<TileModelPtr, QString>> values;
+        std::vector<TileModelPtr> tiles;
         bool taken = false;
         void write();
     };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -53,23 +55,27 @@ public:
         std::size_t start = 0;
         std::size_t pos = 0;
         bool ascii = true;
-        while ((pos = ascii ? skipPlain(data, pos, size) : skipToTerminator(data, pos, size)) <
-               size) {
-            const std::size_t width = terminatorAt(data, pos, size);
-            if (width == 0) {
-                ascii = false;
-                ++pos;
-                continue;
+        // One call of `line`, so that it is inlined: this runs for every line of every text.
+        for (;;) {
+            pos = ascii ? skipPlain(data, pos, size) : skipToTerminator(data, pos, size);
+            std::size_t width = 0;
+            if (pos < size) {
+                width = terminatorAt(data, pos, size);
+                if (width == 0) {
+                    ascii = false;
+                    ++pos;
+                    continue;
+                }
             }
             if (pos > start) {
                 line(text.substr(start, pos - start), ascii);
             }
+            if (pos >= size) {
+                return;
+            }
             pos += width;
             start = pos;
             ascii = true;
-        }
-        if (start < size) {
-            line(text.substr(start), ascii);
         }
     }
 
@@ -80,7 +86,8 @@ private:
     }
 
     template <bool AnyHigh>
-    static std::size_t skip(const char *data, std::size_t pos, std::size_t length) {
+    [[gnu::always_inline]] static std::size_t skip(const char *data, std::size_t pos,
+                                                   std::size_t length) {
 #ifdef __SSE2__
         while (pos + 16 <= length) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
@@ -89,11 +96,56 @@ private:
             }
             pos += 16;
         }
+        // The last few bytes in one more load that overlaps what was scanned, rather than a
+        // byte at a time: most lines end in such a rest.
+        if (pos < length && length >= 16) {
+            const __m128i v =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + length - 16));
+            const auto seen = unsigned(candidates<AnyHigh>(v)) >> (pos - (length - 16));
+            return seen != 0 ? pos + std::size_t(__builtin_ctz(seen)) : length;
+        }
 #endif
+        // A short line, or a short rest without SSE: two loads that overlap in the middle.
+        if constexpr (AnyHigh && std::endian::native == std::endian::little) {
+            const std::size_t rest = length - pos;
+            if (rest >= 8 && rest <= 16) {
+                return inWords<std::uint64_t>(data, pos, length);
+            }
+            if (rest >= 4 && rest < 8) {
+                return inWords<std::uint32_t>(data, pos, length);
+            }
+        }
         while (pos < length && !isCandidate(static_cast<unsigned char>(data[pos]), AnyHigh)) {
             ++pos;
         }
         return pos;
+    }
+
+    // The high bit of each byte of `word` that is a control character from 0x0A to 0x0D or
+    // not ASCII. Exact for every byte: the sums of the low seven bits never carry over.
+    template <typename Word>
+    static Word plainCandidates(Word word) {
+        constexpr Word ones = Word(~Word(0)) / 0xFF;
+        const Word low = word & (ones * 0x7F);
+        const Word control = (ones * (0x7F + 0x0E) - low) & ~word & (low + ones * (0x7F - 0x09));
+        return (word | control) & (ones * 0x80);
+    }
+
+    // skipPlain() over the one to two words from `pos` to `length`, in a word at each end;
+    // the first byte in memory is the lowest of a word.
+    template <typename Word>
+    static std::size_t inWords(const char *data, std::size_t pos, std::size_t length) {
+        Word word;
+        std::memcpy(&word, data + pos, sizeof word);
+        if (const Word seen = plainCandidates(word)) {
+            return pos + std::size_t(__builtin_ctzll(seen)) / 8;
+        }
+        // Overlaps the first word, whose bytes are known to be no candidates.
+        std::memcpy(&word, data + length - sizeof word, sizeof word);
+        if (const Word seen = plainCandidates(word)) {
+            return length - sizeof word + std::size_t(__builtin_ctzll(seen)) / 8;
+        }
+        return length;
     }
 
 #ifdef __SSE2__

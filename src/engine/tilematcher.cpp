@@ -4,6 +4,7 @@
 #include "engine/tilerow.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -15,6 +16,30 @@ namespace {
 std::condition_variable &buildFinished() {
     static std::condition_variable finished;
     return finished;
+}
+
+// Stable: per tile the values stay in the order of their lines. A text brings few values,
+// which an insertion sort puts in order without the buffer std::stable_sort allocates.
+template <typename Iterator>
+void sortBySlot(Iterator begin, Iterator end) {
+    const auto bySlot = [](const auto &a, const auto &b) {
+        return a.slot < b.slot;
+    };
+    if (end - begin > 32) {
+        std::stable_sort(begin, end, bySlot);
+        return;
+    }
+    for (Iterator i = begin + 1; i < end; ++i) {
+        if (!bySlot(*i, *(i - 1))) {
+            continue;
+        }
+        auto moving = std::move(*i);
+        Iterator j = i;
+        for (; j > begin && bySlot(moving, *(j - 1)); --j) {
+            *j = std::move(*(j - 1));
+        }
+        *j = std::move(moving);
+    }
 }
 
 } // namespace
@@ -83,11 +108,11 @@ void TileMatcher::takeFinishedBuild(bool wait) {
     invalidate();
 }
 
-std::shared_ptr<const TileMatcher::Table> TileMatcher::table() {
+const TileMatcher::Table &TileMatcher::table() {
     if (m_dirty || !m_table) {
         rebuild();
     }
-    return m_table;
+    return *m_table;
 }
 
 void TileMatcher::rebuild() {
@@ -97,7 +122,7 @@ void TileMatcher::rebuild() {
     }
     m_connections.clear();
 
-    auto table = std::make_shared<Table>();
+    auto table = std::make_unique<Table>();
     QStringList patterns;
     for (const auto &row : std::as_const(m_rows)) {
         if (!row) {
@@ -160,30 +185,42 @@ void TileMatcher::rebuild() {
                 }
             }
             table->prefilter = m_prefilter;
+            if (wantsPrefilter(table->prefiltered)) {
+                table->usablePrefilter = m_prefilter.get();
+            }
         }
+    }
+    if (m_matching > 0 && m_table) {
+        m_retired.push_back(std::move(m_table));
     }
     m_table = std::move(table);
 }
 
 bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures) {
-    takeFinishedBuild(false);
-    // Held for the whole text: an announcement that changes the grid meanwhile rebuilds the
+    if (m_build) {
+        takeFinishedBuild(false);
+    }
+    // Kept for the whole text: an announcement that changes the grid meanwhile rebuilds the
     // table for the next text, and every tile of this one still gets this text.
-    const std::shared_ptr<const Table> current = table();
-    for (const TileModelPtr &tile : current->activity) {
+    const Table &current = table();
+    ++m_matching;
+    const auto finished = qScopeGuard([this] {
+        if (--m_matching == 0) {
+            m_retired.clear();
+        }
+    });
+    for (const TileModelPtr &tile : current.activity) {
         tile->countActivity(1);
     }
-    if (current->patterns.empty()) {
+    if (current.patterns.empty()) {
         m_usedPrefilter = false;
         return false;
     }
-    const Prefilter *prefilter = current->prefilter && wantsPrefilter(current->prefiltered)
-                                     ? current->prefilter.get()
-                                     : nullptr;
+    const Prefilter *prefilter = current.usablePrefilter;
     m_usedPrefilter = prefilter != nullptr;
     const std::size_t first = captures.size();
     bool matched = false;
-    const auto &patterns = current->patterns;
+    const auto &patterns = current.patterns;
     const auto tryPattern = [&](std::size_t i, std::string_view line) {
         const Slot &slot = patterns[i];
         const Regex::Found found = slot.regex.find(line, 1);
@@ -201,17 +238,22 @@ bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures) {
         }
     };
     LineScanner::forEachLine(text, [&](std::string_view line, bool ascii) {
-        m_candidates.clear();
-        if (prefilter && ascii && prefilter->scan(line, m_candidates)) {
-            for (const int i : current->unfiltered) {
-                tryPattern(std::size_t(i), line);
-            }
-            for (const unsigned id : m_candidates) {
-                for (const int i : current->slotsOfId[id]) {
+        if (prefilter && ascii) {
+            const bool scanned = prefilter->scan(line, m_candidates);
+            if (scanned) {
+                for (const int i : current.unfiltered) {
                     tryPattern(std::size_t(i), line);
                 }
+                for (const unsigned id : m_candidates) {
+                    for (const int i : current.slotsOfId[id]) {
+                        tryPattern(std::size_t(i), line);
+                    }
+                }
             }
-            return;
+            m_candidates.clear();
+            if (scanned) {
+                return;
+            }
         }
         for (std::size_t i = 0; i < patterns.size(); ++i) {
             tryPattern(i, line);
@@ -220,8 +262,7 @@ bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures) {
     // The values come out line by line and, through the prefilter, in no order of tiles; the
     // tiles took them tile after tile.
     if (captures.size() - first > 1) {
-        std::stable_sort(captures.begin() + std::ptrdiff_t(first), captures.end(),
-                         [](const Capture &a, const Capture &b) { return a.slot < b.slot; });
+        sortBySlot(captures.begin() + std::ptrdiff_t(first), captures.end());
     }
     return matched;
 }

@@ -73,6 +73,8 @@ private:
         std::vector<Slot> patterns;
         std::shared_ptr<Prefilter> prefilter;
         int prefiltered = 0;
+        // The prefilter, when enough of the patterns are in it to use it.
+        const Prefilter *usablePrefilter = nullptr;
         // For a prefiltered line: the slots of each prefilter id, and the slots it cannot rule
         // out (not in the database), so a line costs only its candidates.
         std::vector<std::vector<int>> slotsOfId;
@@ -85,13 +87,17 @@ private:
         std::shared_ptr<Prefilter> result;
     };
 
-    std::shared_ptr<const Table> table();
+    const Table &table();
     void rebuild();
     void takeFinishedBuild(bool wait);
     bool wantsPrefilter(qsizetype patterns) const;
 
     QList<QPointer<TileRow>> m_rows;
-    std::shared_ptr<const Table> m_table;
+    std::unique_ptr<const Table> m_table;
+    // Tables replaced while a text was being matched (an announcement during it changed the
+    // grid): the text goes on with the table it began with, so they stay until it is done.
+    std::vector<std::unique_ptr<const Table>> m_retired;
+    int m_matching = 0;
     bool m_dirty = true;
     QList<QMetaObject::Connection> m_connections;
     PrefilterUse m_prefilterUse = PrefilterUse::automatic;

@@ -8,6 +8,7 @@
 #include "storage/localizable.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 #include <QTimer>
 
 #include <charconv>
@@ -108,12 +109,52 @@ bool TileModel::process(std::string_view utf8) {
         if (!found.groupSet) {
             return;
         }
-        MainQueue::post(this, [this, value = QString::fromUtf8(found.group.data(),
-                                                               qsizetype(found.group.size()))] {
-            setValue(value);
-        });
+        if (queueValue(found.group)) {
+            MainQueue::post(this, [this] { writeQueuedValues(); });
+        }
     });
     return matched;
+}
+
+bool TileModel::queueValue(std::string_view utf8) {
+    const bool first = m_queuedEnds.empty();
+    m_queuedBytes.append(utf8);
+    m_queuedEnds.push_back(m_queuedBytes.size());
+    return first;
+}
+
+void TileModel::writeQueuedValues() {
+    if (m_queuedEnds.empty()) {
+        return;
+    }
+    // Taken out first: a value write may feed another text, whose values queue anew.
+    std::string bytes;
+    std::vector<std::size_t> ends;
+    bytes.swap(m_queuedBytes);
+    ends.swap(m_queuedEnds);
+    static const QMetaMethod valueChangedSignal = QMetaMethod::fromSignal(&TileModel::valueChanged);
+    // A write from outside replaces what an activity tile counted meanwhile, as setValue().
+    m_activityPending = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const std::size_t end = ends[i];
+        // Asked again for every value: the first write may change the kind, and with it the
+        // view that listens.
+        if (!m_isInitialized || i + 1 == ends.size() || isSignalConnected(valueChangedSignal)) {
+            storeValue(QString::fromUtf8(bytes.data() + start, qsizetype(end - start)));
+        }
+        start = end;
+    }
+    valueDidChange(qint64(ends.size()));
+    // The room of an ordinary batch is kept for the next one; a flood's is given back.
+    constexpr std::size_t kept = 64 * 1024;
+    if (m_queuedEnds.empty() && bytes.capacity() <= kept &&
+        ends.capacity() <= kept / sizeof(std::size_t)) {
+        bytes.clear();
+        ends.clear();
+        m_queuedBytes.swap(bytes);
+        m_queuedEnds.swap(ends);
+    }
 }
 
 void TileModel::noteStoppedLine(const QString &pattern) {
@@ -178,13 +219,17 @@ void TileModel::setValue(const QString &value) {
 }
 
 void TileModel::writeValue(const QString &value, qint64 updates) {
+    storeValue(value);
+    valueDidChange(updates);
+}
+
+void TileModel::storeValue(QString value) {
     if (!m_isInitialized) {
         inferType(value);
         m_isInitialized = true;
     }
-    m_value = value;
+    m_value = std::move(value);
     emit valueChanged(m_value);
-    valueDidChange(updates);
 }
 
 void TileModel::inferType(const QString &value) {

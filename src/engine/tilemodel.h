@@ -19,7 +19,9 @@ class QTimer;
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class TileModel;
 using TileModelPtr = std::shared_ptr<TileModel>;
@@ -74,11 +76,22 @@ public:
 
     /// Feeds one delivered text (UTF-8) to the tile. Returns whether the pattern matched a line.
     /// An activity tile counts the text (see countActivity()) and returns false; any other tile
-    /// posts the value it captured from each matched line to the main queue, one work item per
-    /// line, so that a text reaches every tile before any captured value is written. The window
-    /// controller does the same for all its tiles at once with its own matcher.
+    /// queues the value it captured from each matched line (see queueValue()) and posts their
+    /// write to the main queue, so that a text reaches every tile before any captured value is
+    /// written. The window controller does the same for all its tiles at once with its own
+    /// matcher.
     bool process(std::string_view utf8);
     bool process(const QString &text);
+
+    /// Keeps a captured value (UTF-8) until writeQueuedValues(). Returns true when it is the
+    /// first one kept: then the caller sees to it that the values are written.
+    bool queueValue(std::string_view utf8);
+    /// Whether values wait for writeQueuedValues().
+    bool hasQueuedValues() const { return !m_queuedEnds.empty(); }
+    /// Writes the kept values in order, as that many value writes (see setValue()), except that
+    /// the update count and the caption are announced once, after the last. A value only
+    /// becomes a QString when it is the last or someone listens to valueChanged().
+    void writeQueuedValues();
 
     /// Whether process() matches lines against the pattern: not an activity tile, and a
     /// compiled pattern with a capture group.
@@ -197,6 +210,8 @@ signals:
 private:
     void inferType(const QString &value);
     void writeValue(const QString &value, qint64 updates);
+    /// Stores and announces one value; the caller counts it.
+    void storeValue(QString value);
     void valueDidChange(qint64 counted);
     void compileRegex();
     void changed();
@@ -206,6 +221,9 @@ private:
     TileSize m_tileSize = TileSize::single;
     bool m_isInitialized = false;
     QString m_value;
+    // Captured values waiting to be written: their bytes end to end, and where each ends.
+    std::string m_queuedBytes;
+    std::vector<std::size_t> m_queuedEnds;
     qint64 m_updatesCount = 0;
     qint64 m_activityPending = 0;
     QTimer *m_activityLimiter = nullptr;

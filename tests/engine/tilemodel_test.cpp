@@ -219,6 +219,59 @@ private slots:
         QTRY_COMPARE(order, QStringList({"first 1", "first 3", "second 2"}));
     }
 
+    void queuedValuesAreWrittenInOrderWithOneCaption() {
+        TileModel tile;
+        QSignalSpy values(&tile, &TileModel::valueChanged);
+        QSignalSpy counts(&tile, &TileModel::updatesCountChanged);
+        QSignalSpy captions(&tile, &TileModel::headlineChanged);
+        QVERIFY(tile.queueValue("1"));
+        QVERIFY(!tile.queueValue(""));
+        QVERIFY(!tile.queueValue("3"));
+        QVERIFY(values.isEmpty());
+
+        tile.writeQueuedValues();
+        QCOMPARE(writtenValues(values), QStringList({"1", "", "3"}));
+        QCOMPARE(tile.value(), QStringLiteral("3"));
+        QCOMPARE(tile.updatesCount(), 3);
+        QCOMPARE(counts.count(), 1);
+        QCOMPARE(captions.count(), 1);
+        QCOMPARE(tile.headline(), updatesCaption(3));
+        QVERIFY(!tile.hasQueuedValues());
+        QVERIFY(tile.queueValue("4"));
+    }
+
+    void queuedValuesNobodyListensToStillCountAndSetTheKind() {
+        TileModel tile;
+        tile.queueValue("50%");
+        tile.queueValue("x");
+        tile.queueValue("7");
+        tile.writeQueuedValues();
+        // The first value decides the kind, also when it is never shown.
+        QCOMPARE(tile.tileType(), TileType::progressCircular);
+        QCOMPARE(tile.value(), QStringLiteral("7"));
+        QCOMPARE(tile.updatesCount(), 3);
+    }
+
+    void valueQueuedWhileValuesAreWrittenWaitsForTheNextWrite() {
+        TileModel tile;
+        QStringList seen;
+        connect(&tile, &TileModel::valueChanged, this, [&](const QString &value) {
+            seen << value;
+            // A listener that feeds the tile again, as a nested text would.
+            if (value == u"1") {
+                QVERIFY(tile.queueValue("nested"));
+            }
+        });
+        tile.queueValue("1");
+        tile.queueValue("2");
+        tile.writeQueuedValues();
+        QCOMPARE(seen, QStringList({"1", "2"}));
+        QVERIFY(tile.hasQueuedValues());
+        tile.writeQueuedValues();
+        QCOMPARE(seen, QStringList({"1", "2", "nested"}));
+        QCOMPARE(tile.updatesCount(), 3);
+    }
+
     void valueWriteOfAGoneTileIsDropped() {
         auto tile = TileModel::create();
         tile->setRegex(QStringLiteral("(.+)"));
