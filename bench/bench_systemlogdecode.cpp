@@ -1,5 +1,6 @@
 // Records per second that SystemLogInputProvider decodes and delivers from a fast fake
 // `log` (one million journal-shaped records), and the decoder alone on the same lines.
+#include "engine/linesplitter.h"
 #include "engine/logrecorddecoder.h"
 #include "engine/systemloginputprovider.h"
 #include "platform/helperdirectory.h"
@@ -38,13 +39,27 @@ int main(int argc, char **argv) {
             R"("category":"sensor","timestamp":"2026-12-19 03:41:35.123456+0000","processID":4242,)"
             R"("processImagePath":"/usr/bin/bench-app","formatString":"%s"})";
         long delivered = 0;
-        const auto start = Clock::now();
+        auto start = Clock::now();
         for (long i = 0; i < records; ++i) {
             delivered += decoder.text(line) ? 1 : 0;
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::printf("decoder alone: %ld records in %.3f s = %.0f records/s\n", delivered, seconds,
-                    double(delivered) / seconds);
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("decoder alone, as QString: %ld records in %.3f s = %.0f records/s\n",
+                    delivered, seconds, double(delivered) / seconds);
+        // As the source runs it: UTF-8 appended to the read's buffer, the line read in place.
+        std::string padded = line + std::string(LineSplitter::kPadding, ' ');
+        const std::string_view inPlace(padded.data(), line.size());
+        std::string texts;
+        delivered = 0;
+        start = Clock::now();
+        for (long i = 0; i < records; ++i) {
+            texts.clear();
+            delivered +=
+                decoder.appendText(inPlace, texts, LogRecordDecoder::Padding::Available) ? 1 : 0;
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("decoder alone, as the source: %ld records in %.3f s = %.0f records/s\n",
+                    delivered, seconds, double(delivered) / seconds);
     }
 
     QTemporaryDir helpers;
@@ -59,7 +74,7 @@ int main(int argc, char **argv) {
     SystemLogInputProvider source(config);
     long delivered = 0;
     QEventLoop loop;
-    source.setHandleOutput([&](const QString &) {
+    source.setHandleOutputUtf8([&](std::string_view) {
         if (++delivered == records) {
             loop.quit();
         }

@@ -237,13 +237,15 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
         return;
     }
 
-    QList<AutoCaptureGroup> groups{CaptureGroups::signpost()};
-    groups.append(m_preferences->autoCapture());
-    for (const AutoCaptureGroup &group : std::as_const(groups)) {
-        if (!group.isEnabled) {
+    // The signpost group first, then the text groups; looked at in place, since this runs
+    // for every text no tile matched.
+    const QList<AutoCaptureGroup> &textGroups = m_preferences->autoCapture();
+    for (qsizetype i = -1; i < textGroups.size(); ++i) {
+        const AutoCaptureGroup &listed = i < 0 ? CaptureGroups::signpost() : textGroups.at(i);
+        if (!listed.isEnabled) {
             continue;
         }
-        const Regex *regex = groupRegex(group.regex);
+        const Regex *regex = groupRegex(listed.regex);
         if (!regex) {
             continue;
         }
@@ -251,7 +253,7 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
         if (!match) {
             continue;
         }
-        const auto heading = CaptureGroups::headingPattern(group, *match);
+        const auto heading = CaptureGroups::headingPattern(listed, *match);
         if (!heading) {
             continue;
         }
@@ -261,6 +263,8 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
             continue;
         }
 
+        // A copy: the new tile's announcements may change the preferences' list.
+        const AutoCaptureGroup group = listed;
         auto tile = TileModel::create();
         installChangeHook(*tile);
         tile->setAutoCapture(group);

@@ -135,28 +135,44 @@ std::optional<LogMessage> LogRecordDecoder::decode(std::string_view line,
 }
 
 std::optional<QString> LogRecordDecoder::text(std::string_view line, Padding padding) {
+    std::string utf8;
+    if (!appendText(line, utf8, padding)) {
+        return std::nullopt;
+    }
+    return fromUtf8(utf8);
+}
+
+bool LogRecordDecoder::appendText(std::string_view line, std::string &text, Padding padding) {
     std::optional<SignpostMessage> signpost;
     const std::optional<LogMessage> message = decode(line, &signpost, padding);
     if (!message) {
-        return std::nullopt;
+        return false;
     }
     if (message->subsystem.starts_with("com.apple")) {
-        return std::nullopt;
+        return false;
     }
     if (d->configuration.subsystem && message->subsystem != d->subsystem) {
-        return std::nullopt;
+        return false;
     }
     if (message->subsystem.empty() &&
         d->configuration.currentPreferences().ignoreLogsWithNoSubsystem) {
-        return std::nullopt;
+        return false;
     }
     if (!message->isSignpost()) {
-        return fromUtf8(message->eventMessage);
+        // The parser checked that the record is UTF-8, so its message goes on as it is.
+        text.append(message->eventMessage);
+        return true;
     }
     if (!signpost) {
-        return std::nullopt;
+        return false;
     }
-    return signpostText(*signpost);
+    const std::optional<QString> signpostLine = signpostText(*signpost);
+    if (!signpostLine) {
+        return false;
+    }
+    const QByteArray utf8 = signpostLine->toUtf8();
+    text.append(utf8.constData(), std::size_t(utf8.size()));
+    return true;
 }
 
 std::optional<QString> LogRecordDecoder::signpostText(const SignpostMessage &signpost) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 /// Turns the lines of the system-log stream into delivered texts: decodes each record,
@@ -27,6 +28,9 @@ public:
 
     /// The text to deliver for one line, or nothing when the line is dropped.
     std::optional<QString> text(std::string_view line, Padding padding = Padding::None);
+    /// The same text appended to `text` in UTF-8, as the log source delivers it; false (and
+    /// nothing appended) when the line is dropped.
+    bool appendText(std::string_view line, std::string &text, Padding padding = Padding::None);
 
     /// Decodes one line; the signpost part is filled only for a signpost record that carries
     /// it. Nothing when the line is not one object with every LogMessage key.

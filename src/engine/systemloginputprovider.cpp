@@ -7,13 +7,10 @@
 SystemLogInputProvider::SystemLogInputProvider(const LogInputConfiguration &configuration)
     : ProcessInputProvider(configuration, [configuration]() -> LogProcess::LineDecoder {
         auto decoder = std::make_shared<LogRecordDecoder>(configuration);
+        // The reader hands over lines with the splitter's padding after them, so the parser
+        // reads them in place.
         return [decoder](std::string_view line, std::string &text) {
-            const std::optional<QString> decoded = decoder->text(line);
-            if (decoded) {
-                const QByteArray utf8 = decoded->toUtf8();
-                text.append(utf8.constData(), std::size_t(utf8.size()));
-            }
-            return decoded.has_value();
+            return decoder->appendText(line, text, LogRecordDecoder::Padding::Available);
         };
     }) {}
 

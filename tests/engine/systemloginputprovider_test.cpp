@@ -1,3 +1,4 @@
+#include "engine/linesplitter.h"
 #include "engine/logrecorddecoder.h"
 #include "engine/systemloginputprovider.h"
 #include "helpers/sourcerecorder.h"
@@ -169,6 +170,16 @@ private slots:
             QVERIFY(text);
             QCOMPARE(*text, expected);
         }
+
+        // As the source reads: in place, with the splitter's padding after the line, appended
+        // behind the texts of the same read.
+        const QByteArray padded = line + QByteArray(int(LineSplitter::kPadding), '}');
+        std::string texts = "before";
+        const bool kept =
+            decoder.appendText(std::string_view(padded.constData(), std::size_t(line.size())),
+                               texts, LogRecordDecoder::Padding::Available);
+        QCOMPARE(kept, !expected.isNull());
+        QCOMPARE(QString::fromStdString(texts), QStringLiteral("before") + expected);
     }
 
     void verdictDoesNotDependOnTheLineBefore_data() {
