@@ -87,7 +87,7 @@ void AppModel::setUpdate(bool update) {
 
 void AppModel::setProcessName(const QString &name) {
     m_processName = name;
-    m_groupsAllowed.reset();
+    forgetGroups();
     emit processNameChanged(m_processName);
     schedulePersist();
 }
@@ -133,23 +133,20 @@ QList<TileModelPtr> AppModel::allTiles() const {
 
 void AppModel::setPreferences(PreferencesModel *preferences) {
     m_preferences = preferences;
-    m_groupsAllowed.reset();
-    disconnect(m_appsSubscription);
+    forgetGroups();
+    for (const auto &connection : std::as_const(m_preferencesSubscriptions)) {
+        disconnect(connection);
+    }
+    m_preferencesSubscriptions.clear();
     if (m_preferences) {
-        m_appsSubscription = connect(m_preferences, &PreferencesModel::appsChanged, this,
-                                     [this] { m_groupsAllowed.reset(); });
+        // Every published write of the preferences, the apps and the groups among them.
+        m_preferencesSubscriptions
+            << connect(m_preferences, &PreferencesModel::objectWillChange, this,
+                       &AppModel::forgetGroups)
+            << connect(m_preferences, &PreferencesModel::appsChanged, this, &AppModel::forgetGroups)
+            << connect(m_preferences, &PreferencesModel::autoCaptureChanged, this,
+                       &AppModel::forgetGroups);
     }
-}
-
-bool AppModel::groupsAllowed() {
-    // Asked for every text no tile matched: the app's setting is looked up once per change
-    // of the apps, not once per line.
-    if (!m_groupsAllowed) {
-        const auto &index = m_preferences->appsIndex();
-        const auto it = index.constFind(m_processName);
-        m_groupsAllowed = it == index.cend() || it->useAutoCaptureGroups;
-    }
-    return *m_groupsAllowed;
 }
 
 void AppModel::setAlertQueue(AlertQueue *queue) {
@@ -224,47 +221,74 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
             std::vector<TileMatcher::Capture>().swap(m_captures);
         }
     }
-    if (matched || !m_preferences || m_processName.isNull()) {
-        return;
+    if (!matched) {
+        createAutomaticTiles(subject, original);
     }
-    if (!groupsAllowed()) {
-        return;
-    }
-    const GeneralPreferences general = m_preferences->generalStorage();
-    // A full grid drops every new tile; finding that out first spares matching the groups
-    // (and the save that each dropped tile's settings would schedule) on every later text.
-    if (TilePlacement::isFull(m_tiles, general.maximumColumns, general.maximumRows)) {
-        return;
-    }
+}
 
-    // The signpost group first, then the text groups; looked at in place, since this runs
-    // for every text no tile matched.
-    const QList<AutoCaptureGroup> &textGroups = m_preferences->autoCapture();
-    for (qsizetype i = -1; i < textGroups.size(); ++i) {
-        const AutoCaptureGroup &listed = i < 0 ? CaptureGroups::signpost() : textGroups.at(i);
-        if (!listed.isEnabled) {
-            continue;
+const std::shared_ptr<const AppModel::Groups> &AppModel::groups() {
+    if (m_groups) {
+        return m_groups;
+    }
+    auto groups = std::make_shared<Groups>();
+    if (m_preferences && !m_processName.isNull()) {
+        const auto &index = m_preferences->appsIndex();
+        const auto it = index.constFind(m_processName);
+        groups->allowed = it == index.cend() || it->useAutoCaptureGroups;
+        const GeneralPreferences general = m_preferences->generalStorage();
+        groups->maximumColumns = general.maximumColumns;
+        groups->maximumRows = general.maximumRows;
+        groups->ignoredHeadlines = general.ignoredAutoCaptureHeadlines;
+        // The signpost group first, then the text groups.
+        QList<AutoCaptureGroup> all{CaptureGroups::signpost()};
+        all.append(m_preferences->autoCapture());
+        for (const AutoCaptureGroup &group : std::as_const(all)) {
+            if (!group.isEnabled) {
+                continue;
+            }
+            // A pattern that does not compile is left out until the groups change.
+            if (const Regex *regex = groupRegex(group.regex)) {
+                groups->enabled.push_back({group, regex});
+            }
         }
-        const Regex *regex = groupRegex(listed.regex);
-        if (!regex) {
-            continue;
+    }
+    m_groups = std::move(groups);
+    return m_groups;
+}
+
+void AppModel::forgetGroups() {
+    m_groups.reset();
+}
+
+void AppModel::createAutomaticTiles(std::string_view subject, const QString *original) {
+    // Asked for every text no tile matched: what the preferences say is gathered once per
+    // change of them, not once per line.
+    {
+        const Groups &current = *groups();
+        // A full grid drops every new tile; finding that out first spares matching the groups
+        // (and the save that each dropped tile's settings would schedule) on every later text.
+        if (!current.allowed || current.enabled.empty() ||
+            TilePlacement::isFull(m_tiles, current.maximumColumns, current.maximumRows)) {
+            return;
         }
+    }
+    // Held: a new tile's announcements may change the preferences while the groups are tried.
+    const std::shared_ptr<const Groups> groups = m_groups;
+    for (const auto &[group, regex] : groups->enabled) {
         const auto match = regex->match(subject);
         if (!match) {
             continue;
         }
-        const auto heading = CaptureGroups::headingPattern(listed, *match);
+        const auto heading = CaptureGroups::headingPattern(group, *match);
         if (!heading) {
             continue;
         }
         const auto &[pattern, headline] = *heading;
-        if (general.ignoredAutoCaptureHeadlines.contains(headline) ||
+        if (groups->ignoredHeadlines.contains(headline) ||
             !AllowedHeadlineCharacters::allows(headline)) {
             continue;
         }
 
-        // A copy: the new tile's announcements may change the preferences' list.
-        const AutoCaptureGroup group = listed;
         auto tile = TileModel::create();
         installChangeHook(*tile);
         tile->setAutoCapture(group);
@@ -276,6 +300,9 @@ void AppModel::processUtf8(std::string_view subject, const QString *original) {
         tile->setTileType(TileType::text);
 
         // Placement, with the limits as they are now.
+        if (!m_preferences) {
+            return;
+        }
         const GeneralPreferences limits = m_preferences->generalStorage();
         if (m_tiles.isEmpty()) {
             appendRow(0, {});

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -143,7 +144,24 @@ private:
     void queueCaptures(const TileModelPtr &tile, std::string_view text);
     void queueValue(const TileModelPtr &tile, std::string_view value);
     void writePendingValues();
-    bool groupsAllowed();
+    /// What the preferences say of automatic tiles for this window: whether the app allows
+    /// them, the grid limits, the ignored headings and the enabled groups (the signpost group
+    /// first) with their compiled patterns. Made on first use after a change.
+    struct Groups {
+        struct Enabled {
+            AutoCaptureGroup group;
+            const Regex *regex = nullptr;
+        };
+        bool allowed = false;
+        qint64 maximumColumns = 0;
+        qint64 maximumRows = 0;
+        QSet<QString> ignoredHeadlines;
+        std::vector<Enabled> enabled;
+    };
+    const std::shared_ptr<const Groups> &groups();
+    void forgetGroups();
+    /// Tries the groups on a text that no tile matched and adds the tiles they find.
+    void createAutomaticTiles(std::string_view subject, const QString *original);
     void recordAppUse();
 
     /// Reads the window file into the grid and raises the alert of a file that fails.
@@ -199,8 +217,8 @@ private:
         void write();
     };
     std::shared_ptr<PendingValues> m_pendingValues;
-    std::optional<bool> m_groupsAllowed;
-    QMetaObject::Connection m_appsSubscription;
+    std::shared_ptr<const Groups> m_groups;
+    QList<QMetaObject::Connection> m_preferencesSubscriptions;
     // A child of the controller (found as "restartTimer"), destroyed before it as a member.
     QTimer m_restartTimer;
     /// The window file could not be read: move it aside before the first save replaces it.

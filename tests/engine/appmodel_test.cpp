@@ -406,6 +406,48 @@ private slots:
         QCOMPARE(model->allTiles().size(), tilesAfter);
     }
 
+    // What the preferences say of the groups is gathered once per change: a change while the
+    // window runs counts from the next text on.
+    void aChangeOfThePreferencesCountsFromTheNextText_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("headings");
+        const QStringList both{QStringLiteral("a"), QStringLiteral("b")};
+        const QStringList first{QStringLiteral("a")};
+        QTest::newRow("nothing") << "nothing" << both;
+        QTest::newRow("app switched off") << "off" << first;
+        QTest::newRow("group switched off") << "group off" << first;
+        QTest::newRow("heading ignored") << "ignored" << first;
+        QTest::newRow("grid limit lowered") << "limit" << first;
+    }
+    void aChangeOfThePreferencesCountsFromTheNextText() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, headings);
+        auto model = makeModel();
+        feed(*model, {QStringLiteral("a: 1")});
+        QCOMPARE(tileHeadings(*model), QStringList{QStringLiteral("a")});
+        if (change == u"off") {
+            QList<AppSettings> apps = m_preferences->apps();
+            QCOMPARE(apps.size(), 1);
+            apps.first().useAutoCaptureGroups = false;
+            m_preferences->setApps(apps);
+        } else if (change == u"group off") {
+            for (const auto &group : m_preferences->autoCapture()) {
+                m_preferences->setAutoCaptureEnabled(group.id, false);
+            }
+        } else if (change == u"ignored") {
+            setGeneral([](GeneralPreferences &general) {
+                general.ignoredAutoCaptureHeadlines = {QStringLiteral("b")};
+            });
+        } else if (change == u"limit") {
+            setGeneral([](GeneralPreferences &general) {
+                general.maximumColumns = 1;
+                general.maximumRows = 1;
+            });
+        }
+        feed(*model, {QStringLiteral("b: 2")});
+        QCOMPARE(tileHeadings(*model), headings);
+    }
+
     void aGroupPatternThatDoesNotCompileIsPassedOver() {
         auto groups = m_preferences->autoCapture();
         groups.prepend(groups.first());
