@@ -1,12 +1,13 @@
 // Replays generated log lines through a window controller, as its log source delivers them
 // (one main-queue item per line), and prints lines per second for two set-ups beside
 // `grep -cE` over the same file and patterns. Then a scaling table: 1, 8, 32 and 128 tiles on
-// lines that hit a tile densely or sparsely, the engine (AppModel::processUtf8, value writes
-// included) beside two limits measured in the same run on the same lines and patterns: PCRE2
-// (JIT) alone, every pattern on every line, and the Hyperscan prefilter with PCRE2 for the
-// patterns it lets through; both make the QString of each captured value, as the engine must.
-// Usage: bench_appmodel [lines (default 1000000)] [eight|direct|auto|scaling (one set-up alone,
-// for profiling)] [runs of the scaling table (default 5)] [its tile counts (default 1,8,32,128)]
+// lines that hit a tile densely or sparsely, the engine (AppModel::processLine, as a followed
+// file hands its lines over, value writes included) beside two limits measured in the same run on
+// the same lines and patterns: PCRE2 (JIT) alone, every pattern on every line, and the Hyperscan
+// prefilter with PCRE2 for the patterns it lets through; both make the QString of each captured
+// value, as the engine must. Usage: bench_appmodel [lines (default 1000000)]
+// [eight|direct|auto|scaling (one set-up alone, for profiling)] [runs of the scaling table (default
+// 5)] [its tile counts (default 1,8,32,128)]
 
 #include "engine/appmodel.h"
 #include "engine/autocapturegroup.h"
@@ -332,8 +333,9 @@ double prefiltered(const Prefilter &prefilter, const std::vector<Regex> &regexes
     return seconds;
 }
 
-// The engine: a window controller with one tile per pattern; its value writes are drained as
-// the window's event loop would, every 1024 lines.
+// The engine: a window controller with one tile per pattern, given the lines as a followed
+// file's source gives them; its value writes are drained as the window's event loop would,
+// every 1024 lines.
 double engine(PreferencesModel &preferences, const QStringList &patterns,
               const std::vector<std::string> &lines, qint64 *values, bool *usedPrefilter) {
     AppModel model;
@@ -346,7 +348,7 @@ double engine(PreferencesModel &preferences, const QStringList &patterns,
     const double seconds = secondsOf([&] {
         std::size_t n = 0;
         for (const std::string &line : lines) {
-            model.processUtf8(line);
+            model.processLine(line);
             if (++n % 1024 == 0) {
                 MainQueue::runPending();
             }

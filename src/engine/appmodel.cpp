@@ -22,7 +22,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QStringEncoder>
 
 namespace {
@@ -163,7 +162,13 @@ void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
     }
     // The controller owns the source, and a source runs no callback once it is gone, so the
     // callbacks may hold the controller directly; the output callback is the hot path.
-    m_inputProvider->setHandleOutputUtf8([this](std::string_view text) { processUtf8(text); });
+    if (m_inputProvider->deliversLines()) {
+        m_inputProvider->setHandleOutputUtf8(
+            [this](std::string_view line) { processUtf8(line, nullptr, true); });
+    } else {
+        m_inputProvider->setHandleOutputUtf8(
+            [this](std::string_view text) { processUtf8(text, nullptr, false); });
+    }
     // Once every text of a read reached every tile, their values may be written at once
     // instead of one turn of the event loop later.
     m_inputProvider->setHandleDelivered([this] { writePendingValues(); });
@@ -195,41 +200,55 @@ void AppModel::process(const QString &text) {
             std::string().swap(buffer);
         }
     });
-    processUtf8(std::string_view(buffer.data(), std::size_t(end - buffer.data())), &text);
+    processUtf8(std::string_view(buffer.data(), std::size_t(end - buffer.data())), &text, false);
 }
 
 void AppModel::processUtf8(std::string_view utf8) {
-    processUtf8(utf8, nullptr);
+    processUtf8(utf8, nullptr, false);
 }
 
-void AppModel::processUtf8(std::string_view subject, const QString *original) {
+void AppModel::processLine(std::string_view line) {
+    processUtf8(line, nullptr, true);
+}
+
+void AppModel::processUtf8(std::string_view subject, const QString *original, bool oneLine) {
     if (subject.starts_with("$sys:")) {
         const QString message =
             QString::fromUtf8(subject.substr(5).data(), qsizetype(subject.size() - 5));
         handleSystemMessage(message);
         return;
     }
-    bool matched = false;
-    if (m_processing) {
-        std::vector<TileMatcher::Capture> nested;
-        matched = matchTiles(subject, nested);
-    } else {
-        const QScopedValueRollback processing(m_processing, true);
-        matched = matchTiles(subject, m_captures);
-        if (m_captures.capacity() > kKeptCaptures) {
+    // A nested call (should an announcement feed another text) gets its own list.
+    std::vector<TileMatcher::Capture> nested;
+    std::vector<TileMatcher::Capture> &captures = m_processing ? nested : m_captures;
+    const bool outer = !std::exchange(m_processing, true);
+    const bool matched = m_matcher.match(subject, captures, oneLine);
+    if (!captures.empty()) {
+        for (const auto &capture : captures) {
+            queueValue(capture.tile, capture.value);
+        }
+        captures.clear();
+        if (captures.capacity() > kKeptCaptures) {
             // As for the text buffer: a text of very many lines does not keep its room.
-            std::vector<TileMatcher::Capture>().swap(m_captures);
+            std::vector<TileMatcher::Capture>().swap(captures);
         }
     }
-    if (!matched) {
-        createAutomaticTiles(subject, original);
+    m_processing = !outer;
+    if (matched) {
+        return;
     }
+    // Most texts end here: no group may make a tile for this window.
+    if (const Groups &current = *groups(); !current.allowed || current.enabled.empty()) {
+        return;
+    }
+    createAutomaticTiles(subject, original);
 }
 
 const std::shared_ptr<const AppModel::Groups> &AppModel::groups() {
-    if (m_groups) {
-        return m_groups;
-    }
+    return m_groups ? m_groups : gatherGroups();
+}
+
+const std::shared_ptr<const AppModel::Groups> &AppModel::gatherGroups() {
     auto groups = std::make_shared<Groups>();
     if (m_preferences && !m_processName.isNull()) {
         const auto &index = m_preferences->appsIndex();
@@ -320,17 +339,6 @@ void AppModel::createAutomaticTiles(std::string_view subject, const QString *ori
         recordAppUse();
         queueCaptures(tile, subject);
     }
-}
-
-bool AppModel::matchTiles(std::string_view text, std::vector<TileMatcher::Capture> &captures) {
-    const bool matched = m_matcher.match(text, captures);
-    if (!captures.empty()) {
-        for (const auto &capture : captures) {
-            queueValue(capture.tile, capture.value);
-        }
-        captures.clear();
-    }
-    return matched;
 }
 
 void AppModel::queueCaptures(const TileModelPtr &tile, std::string_view text) {

@@ -89,6 +89,9 @@ public:
     void process(const QString &text);
     /// The same for a text in UTF-8, as the log sources read it.
     void processUtf8(std::string_view utf8);
+    /// The same for a text known to hold no line terminator, as a source that cuts its
+    /// stream into lines hands them over.
+    void processLine(std::string_view line);
     /// The matcher of the window's tiles; tests and benchmarks choose its prefilter use.
     TileMatcher &matcher() { return m_matcher; }
     /// The room held for the UTF-8 of the texts between them; for tests.
@@ -138,9 +141,7 @@ private:
     /// Handles the part of a control message after "$sys:"; only "initialize" does something.
     void handleSystemMessage(QStringView message);
     const Regex *groupRegex(const QString &pattern);
-    void processUtf8(std::string_view subject, const QString *original);
-    /// Matches the text against the grid and queues the values; `captures` comes back empty.
-    bool matchTiles(std::string_view text, std::vector<TileMatcher::Capture> &captures);
+    void processUtf8(std::string_view subject, const QString *original, bool oneLine);
     void queueCaptures(const TileModelPtr &tile, std::string_view text);
     void queueValue(const TileModelPtr &tile, std::string_view value);
     void writePendingValues();
@@ -159,6 +160,7 @@ private:
         std::vector<Enabled> enabled;
     };
     const std::shared_ptr<const Groups> &groups();
+    const std::shared_ptr<const Groups> &gatherGroups();
     void forgetGroups();
     /// Tries the groups on a text that no tile matched and adds the tiles they find.
     void createAutomaticTiles(std::string_view subject, const QString *original);

@@ -24,4 +24,6 @@ public:
     /// Starts `tail -F`, or, for a path that must not be followed, starts nothing and reports
     /// the refusal and an end as a child that could not be started.
     void run() override;
+    /// A line of the file, or the stand-in text of one that is not UTF-8.
+    bool deliversLines() const override { return true; }
 };

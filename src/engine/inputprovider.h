@@ -33,6 +33,9 @@ public:
 
     /// Starts the child and its reader; does nothing while running. Returns at once.
     virtual void run() = 0;
+    /// Whether every text is one line: the source cuts its stream at the line terminators,
+    /// so no text it hands over holds one, and the receiver need not look for them again.
+    virtual bool deliversLines() const { return false; }
     /// Asks the child to end (SIGINT, then SIGTERM) and waits for nothing.
     virtual void stop() = 0;
     /// True from run() until stop() or the end of the child.

@@ -36,13 +36,15 @@ public:
 
     /// The first position at or after `pos` whose byte is a control character from 0x0A to
     /// 0x0D or not ASCII, or `length`. Log text is mostly plain ASCII, so this is the hot loop.
-    static std::size_t skipPlain(const char *data, std::size_t pos, std::size_t length) {
+    [[gnu::always_inline]] static std::size_t skipPlain(const char *data, std::size_t pos,
+                                                        std::size_t length) {
         return skip<true>(data, pos, length);
     }
 
     /// The first position at or after `pos` that may start a terminator, or `length`; for the
     /// rest of a line already known not to be ASCII.
-    static std::size_t skipToTerminator(const char *data, std::size_t pos, std::size_t length) {
+    [[gnu::always_inline]] static std::size_t skipToTerminator(const char *data, std::size_t pos,
+                                                               std::size_t length) {
         return skip<false>(data, pos, length);
     }
 

@@ -108,13 +108,6 @@ void TileMatcher::takeFinishedBuild(bool wait) {
     invalidate();
 }
 
-const TileMatcher::Table &TileMatcher::table() {
-    if (m_dirty || !m_table) {
-        rebuild();
-    }
-    return *m_table;
-}
-
 void TileMatcher::rebuild() {
     m_dirty = false;
     for (const auto &connection : std::as_const(m_connections)) {
@@ -196,7 +189,7 @@ void TileMatcher::rebuild() {
     m_table = std::move(table);
 }
 
-bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures) {
+bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures, bool oneLine) {
     if (m_build) {
         takeFinishedBuild(false);
     }
@@ -237,7 +230,7 @@ bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures) {
             captures.push_back({int(i), slot.tile, found.group});
         }
     };
-    LineScanner::forEachLine(text, [&](std::string_view line, bool ascii) {
+    const auto matchLine = [&](std::string_view line, bool ascii) {
         if (prefilter && ascii) {
             const bool scanned = prefilter->scan(line, m_candidates);
             if (scanned) {
@@ -258,7 +251,15 @@ bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures) {
         for (std::size_t i = 0; i < patterns.size(); ++i) {
             tryPattern(i, line);
         }
-    });
+    };
+    if (oneLine && !prefilter) {
+        // Nothing to cut, and without the prefilter nothing asks whether it is ASCII.
+        if (!text.empty()) {
+            matchLine(text, false);
+        }
+    } else {
+        LineScanner::forEachLine(text, matchLine);
+    }
     // The values come out line by line and, through the prefilter, in no order of tiles; the
     // tiles took them tile after tile.
     if (captures.size() - first > 1) {

@@ -59,7 +59,8 @@ public:
     /// Feeds one log text (UTF-8) to every tile: activity tiles count it, the others match each
     /// line. `captures` receives the values, ordered by tile and, per tile, by line, as the
     /// tiles took them one after the other. Returns whether any pattern matched a line.
-    bool match(std::string_view text, std::vector<Capture> &captures);
+    /// `oneLine`: the caller knows the text holds no line terminator, so it is not cut.
+    bool match(std::string_view text, std::vector<Capture> &captures, bool oneLine = false);
 
 private:
     struct Slot {
@@ -87,7 +88,12 @@ private:
         std::shared_ptr<Prefilter> result;
     };
 
-    const Table &table();
+    const Table &table() {
+        if (m_dirty || !m_table) {
+            rebuild();
+        }
+        return *m_table;
+    }
     void rebuild();
     void takeFinishedBuild(bool wait);
     bool wantsPrefilter(qsizetype patterns) const;

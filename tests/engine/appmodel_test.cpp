@@ -1,5 +1,6 @@
 #include "engine/appmodel.h"
 #include "engine/capturegroups.h"
+#include "engine/filestreaminputprovider.h"
 #include "engine/replayinputprovider.h"
 #include "engine/tilemodel.h"
 #include "engine/tilerow.h"
@@ -907,6 +908,29 @@ private slots:
         QCOMPARE(tile->value(), QStringLiteral("9"));
         QCOMPARE(tile->updatesCount(), 4);
         QCOMPARE(model->allTiles().size(), 1);
+    }
+
+    // A followed file hands over each line as it is; the tiles take them as the texts of
+    // any other source.
+    void aFollowedFileFeedsTheTiles() {
+        const QString path = m_home.filePath(QStringLiteral("followed.log"));
+        writeFile(path, "cpu: 5\n\ncpu: 7\r\nother line\ncaf\xC3\xA9 cpu: 8\n\xFF\ncpu: 9\n");
+        auto model = makeModel();
+        auto tile = tileWithPattern(QStringLiteral("cpu: (\\d+)"));
+        auto other = tileWithPattern(QStringLiteral("^(\\S+) line$"));
+        model->setTiles({new TileRow(0, {tile, other})});
+        LogInputConfiguration config;
+        config.appName = path;
+        auto provider = std::make_unique<FileStreamInputProvider>(config);
+        QVERIFY(provider->deliversLines());
+        model->setInputProvider(std::move(provider));
+        model->startInput();
+        QTRY_COMPARE_WITH_TIMEOUT(tile->value(), QStringLiteral("9"), 20000);
+        QCOMPARE(tile->updatesCount(), 4);
+        QCOMPARE(other->value(), QStringLiteral("other"));
+        // The line that is not UTF-8 stands in as one text that neither a tile nor a group takes.
+        QCOMPARE(model->allTiles().size(), 2);
+        model->shutdown();
     }
 
     void aSourceThatEndsBadlyIsWarnedAboutAndRestarted() {

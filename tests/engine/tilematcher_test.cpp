@@ -1,6 +1,7 @@
 #include "engine/appmodel.h"
 #include "engine/autocapturegroup.h"
 #include "engine/capturegroups.h"
+#include "engine/linescanner.h"
 #include "engine/prefilter.h"
 #include "engine/tilematcher.h"
 #include "engine/tilemodel.h"
@@ -146,6 +147,15 @@ std::string_view view(const std::string &text) {
     return text;
 }
 
+QStringList slotsAndValues(const std::vector<TileMatcher::Capture> &captures) {
+    QStringList all;
+    for (const auto &capture : captures) {
+        all << QString::number(capture.slot) + u' ' +
+                   QString::fromUtf8(capture.value.data(), qsizetype(capture.value.size()));
+    }
+    return all;
+}
+
 } // namespace
 
 class TileMatcherTest : public QObject {
@@ -198,6 +208,7 @@ private slots:
         }
         std::vector<TileMatcher::Capture> captures;
         bool prefilterSeen = false;
+        int wholeCompared = 0;
         for (std::size_t n = 0; n < texts.size(); ++n) {
             if (n == texts.size() / 2) {
                 // A pattern edited while lines arrive: the prefilter lags behind the edit.
@@ -229,8 +240,23 @@ private slots:
             QVERIFY2(!plain.usedPrefilter(), texts[n].c_str());
             QCOMPARE(plainMatched, referenceMatched);
             QCOMPARE(filteredMatched, referenceMatched);
+
+            // A text that holds no terminator, handed over as one line, comes out the same.
+            if (!text.empty() &&
+                LineScanner::skipToTerminator(text.data(), 0, text.size()) == text.size()) {
+                for (TileMatcher *matcher : {&plain, &filtered}) {
+                    std::vector<TileMatcher::Capture> cut;
+                    std::vector<TileMatcher::Capture> whole;
+                    const bool cutMatched = matcher->match(text, cut);
+                    const bool wholeMatched = matcher->match(text, whole, true);
+                    QCOMPARE(wholeMatched, cutMatched);
+                    QCOMPARE(slotsAndValues(whole), slotsAndValues(cut));
+                }
+                ++wholeCompared;
+            }
         }
         MainQueue::runPending();
+        QVERIFY(wholeCompared > 100);
         if (Prefilter::isAvailable()) {
             QVERIFY(prefilterSeen);
         }
