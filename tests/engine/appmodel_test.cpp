@@ -432,7 +432,9 @@ private slots:
             apps.first().useAutoCaptureGroups = false;
             m_preferences->setApps(apps);
         } else if (change == u"group off") {
-            for (const auto &group : m_preferences->autoCapture()) {
+            // A copy: each call replaces the preferences' list.
+            const QList<AutoCaptureGroup> groups = m_preferences->autoCapture();
+            for (const auto &group : groups) {
                 m_preferences->setAutoCaptureEnabled(group.id, false);
             }
         } else if (change == u"ignored") {
