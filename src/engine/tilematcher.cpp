@@ -4,7 +4,6 @@
 #include "engine/tilerow.h"
 
 #include <QHash>
-#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -189,48 +188,64 @@ void TileMatcher::rebuild() {
     m_table = std::move(table);
 }
 
+bool TileMatcher::trySlot(const Slot &slot, int index, std::string_view line,
+                          std::vector<Capture> &captures) {
+    const Regex::Found found = slot.regex.find(line, 1);
+    if (found.stopped) {
+        slot.tile->noteStoppedLine(slot.regex.pattern());
+        return false;
+    }
+    // An unset group 1 still counts as a match of the line, with no value to show.
+    if (found.groupSet) {
+        captures.push_back({index, slot.tile, found.group});
+    }
+    return found.matched;
+}
+
 bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures, bool oneLine) {
     if (m_build) {
         takeFinishedBuild(false);
     }
-    // Kept for the whole text: an announcement that changes the grid meanwhile rebuilds the
-    // table for the next text, and every tile of this one still gets this text.
+    // Kept for the whole text: an announcement that changes the grid meanwhile (an activity
+    // tile publishing its count, say) rebuilds the table for the next text, and every tile of
+    // this one still gets this text.
     const Table &current = table();
     ++m_matching;
-    const auto finished = qScopeGuard([this] {
-        if (--m_matching == 0) {
-            m_retired.clear();
-        }
-    });
     for (const TileModelPtr &tile : current.activity) {
         tile->countActivity(1);
     }
+    m_usedPrefilter = current.usablePrefilter != nullptr;
+    bool matched = false;
     if (current.patterns.empty()) {
-        m_usedPrefilter = false;
-        return false;
+        // Only activity tiles.
+    } else if (oneLine && !current.usablePrefilter) {
+        // Nothing to cut, and without the prefilter nothing asks whether it is ASCII. One
+        // line's values come out in the order of the tiles.
+        if (!text.empty()) {
+            const auto &patterns = current.patterns;
+            for (std::size_t i = 0; i < patterns.size(); ++i) {
+                matched = trySlot(patterns[i], int(i), text, captures) || matched;
+            }
+        }
+    } else {
+        matched = matchLines(current, text, captures);
     }
+    if (--m_matching == 0 && !m_retired.empty()) {
+        m_retired.clear();
+    }
+    return matched;
+}
+
+bool TileMatcher::matchLines(const Table &current, std::string_view text,
+                             std::vector<Capture> &captures) {
     const Prefilter *prefilter = current.usablePrefilter;
-    m_usedPrefilter = prefilter != nullptr;
     const std::size_t first = captures.size();
     bool matched = false;
     const auto &patterns = current.patterns;
     const auto tryPattern = [&](std::size_t i, std::string_view line) {
-        const Slot &slot = patterns[i];
-        const Regex::Found found = slot.regex.find(line, 1);
-        if (found.stopped) {
-            slot.tile->noteStoppedLine(slot.regex.pattern());
-            return;
-        }
-        if (!found.matched) {
-            return;
-        }
-        matched = true;
-        // An unset group 1 still counts as a match of the line, with no value to show.
-        if (found.groupSet) {
-            captures.push_back({int(i), slot.tile, found.group});
-        }
+        matched = trySlot(patterns[i], int(i), line, captures) || matched;
     };
-    const auto matchLine = [&](std::string_view line, bool ascii) {
+    LineScanner::forEachLine(text, [&](std::string_view line, bool ascii) {
         if (prefilter && ascii) {
             const bool scanned = prefilter->scan(line, m_candidates);
             if (scanned) {
@@ -251,15 +266,7 @@ bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures, b
         for (std::size_t i = 0; i < patterns.size(); ++i) {
             tryPattern(i, line);
         }
-    };
-    if (oneLine && !prefilter) {
-        // Nothing to cut, and without the prefilter nothing asks whether it is ASCII.
-        if (!text.empty()) {
-            matchLine(text, false);
-        }
-    } else {
-        LineScanner::forEachLine(text, matchLine);
-    }
+    });
     // The values come out line by line and, through the prefilter, in no order of tiles; the
     // tiles took them tile after tile.
     if (captures.size() - first > 1) {

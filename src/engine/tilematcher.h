@@ -88,6 +88,12 @@ private:
         std::shared_ptr<Prefilter> result;
     };
 
+    /// Cuts the text into lines and matches each against the table (through the prefilter
+    /// when it has one); the values come out ordered by slot.
+    bool matchLines(const Table &current, std::string_view text, std::vector<Capture> &captures);
+    /// Matches one line against one slot; true when the line matched it.
+    static bool trySlot(const Slot &slot, int index, std::string_view line,
+                        std::vector<Capture> &captures);
     const Table &table() {
         if (m_dirty || !m_table) {
             rebuild();
