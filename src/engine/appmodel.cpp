@@ -218,22 +218,20 @@ void AppModel::processUtf8(std::string_view subject, const QString *original, bo
         handleSystemMessage(message);
         return;
     }
-    // A nested call (should an announcement feed another text) gets its own list.
-    std::vector<TileMatcher::Capture> nested;
-    std::vector<TileMatcher::Capture> &captures = m_processing ? nested : m_captures;
-    const bool outer = !std::exchange(m_processing, true);
-    const bool matched = m_matcher.match(subject, captures, oneLine);
-    if (!captures.empty()) {
-        for (const auto &capture : captures) {
-            queueValue(capture.tile, capture.value);
+    bool matched = false;
+    if (m_processing) {
+        // A nested call (should an announcement feed another text) gets its own list.
+        std::vector<TileMatcher::Capture> nested;
+        matched = m_matcher.match(subject, nested, oneLine);
+        queueCaptures(nested);
+    } else {
+        m_processing = true;
+        matched = m_matcher.match(subject, m_captures, oneLine);
+        if (!m_captures.empty()) {
+            queueCaptures(m_captures);
         }
-        captures.clear();
-        if (captures.capacity() > kKeptCaptures) {
-            // As for the text buffer: a text of very many lines does not keep its room.
-            std::vector<TileMatcher::Capture>().swap(captures);
-        }
+        m_processing = false;
     }
-    m_processing = !outer;
     if (matched) {
         return;
     }
@@ -338,6 +336,17 @@ void AppModel::createAutomaticTiles(std::string_view subject, const QString *ori
         }
         recordAppUse();
         queueCaptures(tile, subject);
+    }
+}
+
+void AppModel::queueCaptures(std::vector<TileMatcher::Capture> &captures) {
+    for (const auto &capture : captures) {
+        queueValue(capture.tile, capture.value);
+    }
+    captures.clear();
+    if (captures.capacity() > kKeptCaptures) {
+        // As for the text buffer: a text of very many lines does not keep its room.
+        std::vector<TileMatcher::Capture>().swap(captures);
     }
 }
 

@@ -142,6 +142,9 @@ private:
     void handleSystemMessage(QStringView message);
     const Regex *groupRegex(const QString &pattern);
     void processUtf8(std::string_view subject, const QString *original, bool oneLine);
+    /// Queues the values the matcher found; `captures` comes back empty.
+    void queueCaptures(std::vector<TileMatcher::Capture> &captures);
+    /// Queues the values a new tile's pattern finds in the text that made it.
     void queueCaptures(const TileModelPtr &tile, std::string_view text);
     void queueValue(const TileModelPtr &tile, std::string_view value);
     void writePendingValues();
