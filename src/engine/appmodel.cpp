@@ -133,18 +133,11 @@ QList<TileModelPtr> AppModel::allTiles() const {
 void AppModel::setPreferences(PreferencesModel *preferences) {
     m_preferences = preferences;
     forgetGroups();
-    for (const auto &connection : std::as_const(m_preferencesSubscriptions)) {
-        disconnect(connection);
-    }
-    m_preferencesSubscriptions.clear();
+    disconnect(m_preferencesSubscription);
     if (m_preferences) {
-        // Every published write of the preferences, the apps and the groups among them.
-        m_preferencesSubscriptions
-            << connect(m_preferences, &PreferencesModel::objectWillChange, this,
-                       &AppModel::forgetGroups)
-            << connect(m_preferences, &PreferencesModel::appsChanged, this, &AppModel::forgetGroups)
-            << connect(m_preferences, &PreferencesModel::autoCaptureChanged, this,
-                       &AppModel::forgetGroups);
+        // Sent for every published write, the apps and the groups among them.
+        m_preferencesSubscription = connect(m_preferences, &PreferencesModel::objectWillChange,
+                                            this, &AppModel::forgetGroups);
     }
 }
 
@@ -162,13 +155,10 @@ void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
     }
     // The controller owns the source, and a source runs no callback once it is gone, so the
     // callbacks may hold the controller directly; the output callback is the hot path.
-    if (m_inputProvider->deliversLines()) {
-        m_inputProvider->setHandleOutputUtf8(
-            [this](std::string_view line) { processUtf8(line, nullptr, true); });
-    } else {
-        m_inputProvider->setHandleOutputUtf8(
-            [this](std::string_view text) { processUtf8(text, nullptr, false); });
-    }
+    m_inputProvider->setHandleOutputUtf8(
+        [this, lines = m_inputProvider->deliversLines()](std::string_view text) {
+            processUtf8(text, nullptr, lines);
+        });
     // Once every text of a read reached every tile, their values may be written at once
     // instead of one turn of the event loop later.
     m_inputProvider->setHandleDelivered([this] { writePendingValues(); });
@@ -236,10 +226,9 @@ void AppModel::processUtf8(std::string_view subject, const QString *original, bo
         return;
     }
     // Most texts end here: no group may make a tile for this window.
-    if (const Groups &current = *groups(); !current.allowed || current.enabled.empty()) {
-        return;
+    if (const Groups &current = *groups(); current.allowed && !current.enabled.empty()) {
+        createAutomaticTiles(subject, original);
     }
-    createAutomaticTiles(subject, original);
 }
 
 const std::shared_ptr<const AppModel::Groups> &AppModel::groups() {
@@ -278,19 +267,13 @@ void AppModel::forgetGroups() {
 }
 
 void AppModel::createAutomaticTiles(std::string_view subject, const QString *original) {
-    // Asked for every text no tile matched: what the preferences say is gathered once per
-    // change of them, not once per line.
-    {
-        const Groups &current = *groups();
-        // A full grid drops every new tile; finding that out first spares matching the groups
-        // (and the save that each dropped tile's settings would schedule) on every later text.
-        if (!current.allowed || current.enabled.empty() ||
-            TilePlacement::isFull(m_tiles, current.maximumColumns, current.maximumRows)) {
-            return;
-        }
-    }
     // Held: a new tile's announcements may change the preferences while the groups are tried.
     const std::shared_ptr<const Groups> groups = m_groups;
+    // A full grid drops every new tile; finding that out first spares matching the groups
+    // (and the save that each dropped tile's settings would schedule) on every later text.
+    if (TilePlacement::isFull(m_tiles, groups->maximumColumns, groups->maximumRows)) {
+        return;
+    }
     for (const auto &[group, regex] : groups->enabled) {
         const auto match = regex->match(subject);
         if (!match) {

@@ -165,7 +165,8 @@ private:
     const std::shared_ptr<const Groups> &groups();
     const std::shared_ptr<const Groups> &gatherGroups();
     void forgetGroups();
-    /// Tries the groups on a text that no tile matched and adds the tiles they find.
+    /// Tries the groups on a text that no tile matched and adds the tiles they find; for a
+    /// window whose groups() allow some.
     void createAutomaticTiles(std::string_view subject, const QString *original);
     void recordAppUse();
 
@@ -223,7 +224,7 @@ private:
     };
     std::shared_ptr<PendingValues> m_pendingValues;
     std::shared_ptr<const Groups> m_groups;
-    QList<QMetaObject::Connection> m_preferencesSubscriptions;
+    QMetaObject::Connection m_preferencesSubscription;
     // A child of the controller (found as "restartTimer"), destroyed before it as a member.
     QTimer m_restartTimer;
     /// The window file could not be read: move it aside before the first save replaces it.

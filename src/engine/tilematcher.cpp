@@ -202,6 +202,15 @@ bool TileMatcher::trySlot(const Slot &slot, int index, std::string_view line,
     return found.matched;
 }
 
+inline bool TileMatcher::tryEverySlot(const Table &current, std::string_view line,
+                                      std::vector<Capture> &captures) {
+    bool matched = false;
+    for (std::size_t i = 0; i < current.patterns.size(); ++i) {
+        matched = trySlot(current.patterns[i], int(i), line, captures) || matched;
+    }
+    return matched;
+}
+
 bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures, bool oneLine) {
     if (m_build) {
         takeFinishedBuild(false);
@@ -221,12 +230,7 @@ bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures, b
     } else if (oneLine && !current.usablePrefilter) {
         // Nothing to cut, and without the prefilter nothing asks whether it is ASCII. One
         // line's values come out in the order of the tiles.
-        if (!text.empty()) {
-            const auto &patterns = current.patterns;
-            for (std::size_t i = 0; i < patterns.size(); ++i) {
-                matched = trySlot(patterns[i], int(i), text, captures) || matched;
-            }
-        }
+        matched = !text.empty() && tryEverySlot(current, text, captures);
     } else {
         matched = matchLines(current, text, captures);
     }
@@ -263,9 +267,7 @@ bool TileMatcher::matchLines(const Table &current, std::string_view text,
                 return;
             }
         }
-        for (std::size_t i = 0; i < patterns.size(); ++i) {
-            tryPattern(i, line);
-        }
+        matched = tryEverySlot(current, line, captures) || matched;
     });
     // The values come out line by line and, through the prefilter, in no order of tiles; the
     // tiles took them tile after tile.

@@ -91,6 +91,10 @@ private:
     /// Cuts the text into lines and matches each against the table (through the prefilter
     /// when it has one); the values come out ordered by slot.
     bool matchLines(const Table &current, std::string_view text, std::vector<Capture> &captures);
+    /// Matches one line against every slot in order; true when it matched one. Inlined: it is
+    /// the whole of the work for most texts.
+    [[gnu::always_inline]] static bool tryEverySlot(const Table &current, std::string_view line,
+                                                    std::vector<Capture> &captures);
     /// Matches one line against one slot; true when the line matched it.
     static bool trySlot(const Slot &slot, int index, std::string_view line,
                         std::vector<Capture> &captures);
