@@ -2,12 +2,13 @@
 // (one main-queue item per line), and prints lines per second for two set-ups beside
 // `grep -cE` over the same file and patterns. Then a scaling table: 1, 8, 32 and 128 tiles on
 // lines that hit a tile densely or sparsely, the engine (AppModel::processLine, as a followed
-// file hands its lines over, value writes included) beside two limits measured in the same run on
-// the same lines and patterns: PCRE2 (JIT) alone, every pattern on every line, and the Hyperscan
-// prefilter with PCRE2 for the patterns it lets through; both make the QString of each captured
-// value, as the engine must. Usage: bench_appmodel [lines (default 1000000)]
-// [eight|direct|auto|scaling (one set-up alone, for profiling)] [runs of the scaling table (default
-// 5)] [its tile counts (default 1,8,32,128)]
+// file hands its lines over, value writes included) beside two limits measured in the same
+// run on the same lines and patterns: PCRE2 (JIT) alone, every pattern on every line, and the
+// Hyperscan prefilter with PCRE2 for the patterns it lets through; both make the QString of
+// each captured value, as the engine must.
+// Usage: bench_appmodel [lines (default 1000000)] [eight|direct|auto|scaling (one set-up
+// alone, for profiling)] [runs of the scaling table (default 5)] [its tile counts (default
+// 1,8,32,128)]
 
 #include "engine/appmodel.h"
 #include "engine/autocapturegroup.h"

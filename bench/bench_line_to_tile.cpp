@@ -105,25 +105,24 @@ int main(int argc, char *argv[]) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
     };
-    QElapsedTimer clock;
-    const auto measureTile = [&](int i) {
-        const QString expected = QString::number(i);
+    // Milliseconds from appending line `i` to `path` until `arrived(line)`, waited for in the
+    // same event loop as the window's source, so both sides pay for it.
+    const auto measure = [](const QString &path, int i, const auto &arrived) {
+        const QByteArray line = "latency: " + QByteArray::number(i) + "\n";
+        QElapsedTimer clock;
         clock.start();
-        append(log, "latency: " + expected.toUtf8() + "\n");
-        while (tile->value() != expected && clock.elapsed() < 5000) {
+        append(path, line);
+        while (!arrived(line) && clock.elapsed() < 5000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         return double(clock.nsecsElapsed()) / 1e6;
     };
+    const auto measureTile = [&](int i) {
+        const QString expected = QString::number(i);
+        return measure(log, i, [&](const QByteArray &) { return tile->value() == expected; });
+    };
     const auto measureBaseline = [&](int i) {
-        const QByteArray line = "latency: " + QByteArray::number(i) + "\n";
-        clock.start();
-        append(baselineLog, line);
-        // Read through the same event loop as the window's source, so both pay for it.
-        while (!baselineSees(line) && clock.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        }
-        return double(clock.nsecsElapsed()) / 1e6;
+        return measure(baselineLog, i, baselineSees);
     };
     std::vector<double> samples;
     std::vector<double> baselineSamples;
