@@ -1,3 +1,4 @@
+#include "helpers/knowledgeevents.h"
 #include "knowledge/knowledgebasemodel.h"
 #include "storage/eventlog.h"
 
@@ -33,17 +34,6 @@ QStringList fileNames(const QList<KnowledgeBaseModel::Article> &articles) {
         names.append(article.fileName);
     }
     return names;
-}
-
-QStringList trackedFiles(qsizetype from) {
-    QStringList files;
-    const auto &log = EventLog::shared().log();
-    for (qsizetype i = from; i < log.size(); ++i) {
-        if (log.at(i).kind.type == EventLog::Event::Kind::Type::knowledgeBase) {
-            files.append(log.at(i).kind.file);
-        }
-    }
-    return files;
 }
 
 const Files searchFixture{

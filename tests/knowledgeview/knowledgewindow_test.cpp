@@ -1,3 +1,4 @@
+#include "helpers/knowledgeevents.h"
 #include "knowledge/knowledgebasemodel.h"
 #include "knowledgeview/articleview.h"
 #include "knowledgeview/knowledgefilename.h"
@@ -23,17 +24,6 @@
 #include <memory>
 
 namespace {
-
-QStringList trackedFiles(qsizetype from) {
-    QStringList files;
-    const auto &log = EventLog::shared().log();
-    for (qsizetype i = from; i < log.size(); ++i) {
-        if (log.at(i).kind.type == EventLog::Event::Kind::Type::knowledgeBase) {
-            files.append(log.at(i).kind.file);
-        }
-    }
-    return files;
-}
 
 QList<KnowledgeWindow *> knowledgeWindows(TileApp &app) {
     QList<KnowledgeWindow *> found;

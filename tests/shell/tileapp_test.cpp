@@ -1,3 +1,4 @@
+#include "helpers/windowtitles.h"
 #include "knowledgeview/knowledgewindow.h"
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
@@ -19,14 +20,6 @@
 #include <memory>
 
 namespace {
-
-QStringList titles(const QList<QWidget *> &windows) {
-    QStringList list;
-    for (QWidget *window : windows) {
-        list.append(window->windowTitle());
-    }
-    return list;
-}
 
 QStringList tileNames(TileApp &app) {
     QStringList names;

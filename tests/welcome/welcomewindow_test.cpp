@@ -1,4 +1,5 @@
 #include "engine/capturegroups.h"
+#include "helpers/windowtitles.h"
 #include "knowledgeview/knowledgefilename.h"
 #include "knowledgeview/knowledgewindow.h"
 #include "platform/mainqueue.h"
@@ -33,14 +34,6 @@
 #include <optional>
 
 namespace {
-
-QStringList titles(const QList<QWidget *> &windows) {
-    QStringList list;
-    for (QWidget *window : windows) {
-        list.append(window->windowTitle());
-    }
-    return list;
-}
 
 QStringList rowNames(const QWidget *window) {
     QStringList names;
