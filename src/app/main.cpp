@@ -13,7 +13,7 @@
 #include "storage/alertqueue.h"
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 #include "welcome/onboardingwindow.h"
 #include "welcome/welcomesetup.h"
 

@@ -2,7 +2,7 @@
 
 #include "knowledge/inlinemarkup.h"
 #include "knowledgeview/noteview.h"
-#include "tiles/tooltiptext.h"
+#include "uikit/tooltiptext.h"
 
 #include <QLabel>
 #include <QPainter>

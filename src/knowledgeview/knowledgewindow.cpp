@@ -5,8 +5,8 @@
 #include "knowledgeview/knowledgefilename.h"
 #include "storage/arguments.h"
 #include "storage/localizable.h"
-#include "tiles/palette.h"
-#include "tiles/symbolimage.h"
+#include "uikit/palette.h"
+#include "uikit/symbolimage.h"
 
 #include <QApplication>
 #include <QLabel>

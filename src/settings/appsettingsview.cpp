@@ -4,8 +4,8 @@
 #include "settings/settingsstyle.h"
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
-#include "tiles/symbolbutton.h"
-#include "tiles/tilefonts.h"
+#include "uikit/symbolbutton.h"
+#include "uikit/tilefonts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

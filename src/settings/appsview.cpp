@@ -8,8 +8,8 @@
 #include "storage/localizable.h"
 #include "storage/localizedformat.h"
 #include "storage/preferencesmodel.h"
-#include "tiles/symbolbutton.h"
-#include "tiles/tilefonts.h"
+#include "uikit/symbolbutton.h"
+#include "uikit/tilefonts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "settings/settingsstyle.h"
 #include "storage/localizable.h"
-#include "tiles/tilefonts.h"
+#include "uikit/tilefonts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "settings/limitcontrol.h"
 
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "settings/outlinedframe.h"
 
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "settings/settingsstyle.h"
 
 #include "storage/localizable.h"
-#include "tiles/palette.h"
-#include "tiles/symbolimage.h"
-#include "tiles/tilefonts.h"
+#include "uikit/palette.h"
+#include "uikit/symbolimage.h"
+#include "uikit/tilefonts.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "shell/recentitemview.h"
 #include "shell/recentlist.h"
 #include "storage/localizable.h"
-#include "tiles/symbolimage.h"
+#include "uikit/symbolimage.h"
 
 #include <QAction>
 #include <QApplication>

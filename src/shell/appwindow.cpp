@@ -9,8 +9,8 @@
 #include "shell/tilegrid.h"
 #include "storage/alertqueue.h"
 #include "storage/preferencesmodel.h"
-#include "tiles/palette.h"
 #include "tiles/tileview.h"
+#include "uikit/palette.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "platform/mainqueue.h"
 #include "shell/recentitemview.h"
 #include "storage/localizable.h"
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
 #include "shell/recentitemview.h"
 
-#include "tiles/palette.h"
-#include "tiles/symbolimage.h"
+#include "uikit/palette.h"
+#include "uikit/symbolimage.h"
 
 #include <QPainter>
 #include <QTextDocument>

@@ -2,7 +2,7 @@
 
 #include "engine/tilerow.h"
 #include "shell/tilegridsize.h"
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 
 #include <QHash>
 #include <QPainter>

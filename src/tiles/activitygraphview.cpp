@@ -1,8 +1,8 @@
 #include "tiles/activitygraphview.h"
 
 #include "engine/tilemodel.h"
-#include "tiles/palette.h"
 #include "tiles/tilepainting.h"
+#include "uikit/palette.h"
 
 #include <QPainter>
 

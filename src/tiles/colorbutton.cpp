@@ -1,8 +1,8 @@
 #include "tiles/colorbutton.h"
 
-#include "tiles/palette.h"
-#include "tiles/symbolimage.h"
-#include "tiles/tilefonts.h"
+#include "uikit/palette.h"
+#include "uikit/symbolimage.h"
+#include "uikit/tilefonts.h"
 
 #include <QPainter>
 

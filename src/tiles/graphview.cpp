@@ -4,9 +4,9 @@
 #include "engine/tilemodel.h"
 #include "tiles/chartmodel.h"
 #include "tiles/gradientslider.h"
-#include "tiles/palette.h"
-#include "tiles/tilefonts.h"
 #include "tiles/tilepainting.h"
+#include "uikit/palette.h"
+#include "uikit/tilefonts.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,11 +2,11 @@
 
 #include "engine/tilemodel.h"
 #include "storage/localizable.h"
-#include "tiles/effects.h"
-#include "tiles/palette.h"
-#include "tiles/symbolimage.h"
-#include "tiles/tilefonts.h"
 #include "tiles/tilepainting.h"
+#include "uikit/effects.h"
+#include "uikit/palette.h"
+#include "uikit/symbolimage.h"
+#include "uikit/tilefonts.h"
 
 #include <QPainter>
 

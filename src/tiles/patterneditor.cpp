@@ -1,7 +1,7 @@
 #include "tiles/patterneditor.h"
 
 #include "storage/localizable.h"
-#include "tiles/tilefonts.h"
+#include "uikit/tilefonts.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

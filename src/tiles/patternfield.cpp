@@ -1,10 +1,10 @@
 #include "tiles/patternfield.h"
 
 #include "engine/capturerenderer.h"
-#include "tiles/palette.h"
 #include "tiles/patterneditor.h"
 #include "tiles/patternfieldmenu.h"
-#include "tiles/tilefonts.h"
+#include "uikit/palette.h"
+#include "uikit/tilefonts.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>

@@ -2,8 +2,8 @@
 
 #include "storage/eventlog.h"
 #include "storage/localizable.h"
-#include "tiles/palette.h"
-#include "tiles/symbolbutton.h"
+#include "uikit/palette.h"
+#include "uikit/symbolbutton.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

@@ -2,12 +2,12 @@
 
 #include "engine/numerictext.h"
 #include "engine/tilemodel.h"
-#include "tiles/effects.h"
 #include "tiles/latestvaluelimiter.h"
 #include "tiles/numberformat.h"
-#include "tiles/palette.h"
-#include "tiles/tilefonts.h"
 #include "tiles/tilepainting.h"
+#include "uikit/effects.h"
+#include "uikit/palette.h"
+#include "uikit/tilefonts.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,11 +1,11 @@
 #include "tiles/textview.h"
 
 #include "engine/tilemodel.h"
-#include "tiles/effects.h"
 #include "tiles/latestvaluelimiter.h"
-#include "tiles/palette.h"
-#include "tiles/tilefonts.h"
 #include "tiles/tilepainting.h"
+#include "uikit/effects.h"
+#include "uikit/palette.h"
+#include "uikit/tilefonts.h"
 
 #include <QPainter>
 

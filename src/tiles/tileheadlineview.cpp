@@ -1,11 +1,11 @@
 #include "tiles/tileheadlineview.h"
 
 #include "engine/tilemodel.h"
-#include "tiles/effects.h"
 #include "tiles/latestvaluelimiter.h"
 #include "tiles/numberformat.h"
-#include "tiles/tilefonts.h"
 #include "tiles/tilepainting.h"
+#include "uikit/effects.h"
+#include "uikit/tilefonts.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

@@ -8,7 +8,7 @@
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/colorbutton.h"
-#include "tiles/symbolbutton.h"
+#include "uikit/symbolbutton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "tiles/tilepainting.h"
 
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

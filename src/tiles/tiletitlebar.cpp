@@ -1,10 +1,10 @@
 #include "tiles/tiletitlebar.h"
 
 #include "storage/localizable.h"
-#include "tiles/palette.h"
-#include "tiles/symbolbutton.h"
-#include "tiles/tilefonts.h"
-#include "tiles/tooltiptext.h"
+#include "uikit/palette.h"
+#include "uikit/symbolbutton.h"
+#include "uikit/tilefonts.h"
+#include "uikit/tooltiptext.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

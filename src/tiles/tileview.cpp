@@ -6,14 +6,14 @@
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
 #include "storage/preferencestab.h"
-#include "tiles/palette.h"
 #include "tiles/patternfield.h"
-#include "tiles/symbolbutton.h"
 #include "tiles/tilecontentview.h"
 #include "tiles/tileheadlineview.h"
 #include "tiles/tilemenu.h"
 #include "tiles/tiletitlebar.h"
-#include "tiles/tooltiptext.h"
+#include "uikit/palette.h"
+#include "uikit/symbolbutton.h"
+#include "uikit/tooltiptext.h"
 
 #include <QDesktopServices>
 #include <QEvent>

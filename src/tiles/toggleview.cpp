@@ -1,12 +1,12 @@
 #include "tiles/toggleview.h"
 
 #include "engine/tilemodel.h"
-#include "tiles/effects.h"
 #include "tiles/latestvaluelimiter.h"
-#include "tiles/palette.h"
-#include "tiles/symbolimage.h"
-#include "tiles/tilefonts.h"
 #include "tiles/tilepainting.h"
+#include "uikit/effects.h"
+#include "uikit/palette.h"
+#include "uikit/symbolimage.h"
+#include "uikit/tilefonts.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -2,7 +2,7 @@
 
 #include "knowledge/inlinemarkup.h"
 #include "storage/localizable.h"
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 
 #include <QApplication>
 #include <QLabel>

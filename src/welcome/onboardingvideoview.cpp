@@ -1,6 +1,6 @@
 #include "welcome/onboardingvideoview.h"
 
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tiles/viewtransition.h"
+#include "uikit/viewtransition.h"
 #include "welcome/onboardingstate.h"
 #include "welcome/onboardingvideoplayer.h"
 

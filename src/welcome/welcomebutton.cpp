@@ -1,7 +1,7 @@
 #include "welcome/welcomebutton.h"
 
-#include "tiles/palette.h"
-#include "tiles/symbolimage.h"
+#include "uikit/palette.h"
+#include "uikit/symbolimage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>

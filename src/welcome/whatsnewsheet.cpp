@@ -3,8 +3,8 @@
 #include "platform/webpages.h"
 #include "platform/whatsnewrecord.h"
 #include "storage/bundle.h"
-#include "tiles/palette.h"
-#include "tiles/symbolimage.h"
+#include "uikit/palette.h"
+#include "uikit/symbolimage.h"
 #include "welcome/whatsnewprovider.h"
 
 #include <QDesktopServices>

@@ -6,7 +6,7 @@
 #include "storage/appfilesystem.h"
 #include "storage/localizedformat.h"
 #include "storage/preferencestab.h"
-#include "tiles/symbolbutton.h"
+#include "uikit/symbolbutton.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

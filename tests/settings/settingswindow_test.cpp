@@ -11,10 +11,10 @@
 #include "storage/localizable.h"
 #include "storage/openwindows.h"
 #include "storage/preferencestab.h"
-#include "tiles/symbolbutton.h"
-#include "tiles/symbolimage.h"
 #include "tiles/tilegridhost.h"
 #include "tiles/tiletitlebar.h"
+#include "uikit/symbolbutton.h"
+#include "uikit/symbolimage.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -15,8 +15,8 @@
 #include "storage/preferencesmodel.h"
 #include "tiles/chartmodel.h"
 #include "tiles/graphview.h"
-#include "tiles/symbolbutton.h"
 #include "tiles/tileview.h"
+#include "uikit/symbolbutton.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "storage/preferencesmodel.h"
 #include "tiles/chartmodel.h"
 #include "tiles/graphview.h"
-#include "tiles/symbolbutton.h"
 #include "tiles/tilegridhost.h"
 #include "tiles/tileview.h"
+#include "uikit/symbolbutton.h"
 
 #include <QLabel>
 #include <QStandardPaths>

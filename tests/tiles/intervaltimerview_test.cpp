@@ -1,7 +1,7 @@
 #include "engine/tilemodel.h"
 #include "storage/localizable.h"
-#include "tiles/effects.h"
 #include "tiles/intervaltimerview.h"
+#include "uikit/effects.h"
 
 #include <QTest>
 

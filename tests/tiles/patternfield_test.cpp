@@ -4,12 +4,12 @@
 #include "storage/eventlog.h"
 #include "storage/localizable.h"
 #include "tiles/attributedfield.h"
-#include "tiles/palette.h"
 #include "tiles/patterneditor.h"
 #include "tiles/patternfield.h"
 #include "tiles/patternfieldmenu.h"
-#include "tiles/symbolbutton.h"
 #include "tiles/tilestestsupport.h"
+#include "uikit/palette.h"
+#include "uikit/symbolbutton.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "engine/tilemodel.h"
-#include "tiles/effects.h"
 #include "tiles/textview.h"
+#include "uikit/effects.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -2,10 +2,10 @@
 #include "engine/tilerow.h"
 #include "platform/mainqueue.h"
 #include "storage/preferencesmodel.h"
-#include "tiles/symbolbutton.h"
 #include "tiles/tilegridhost.h"
 #include "tiles/tiletitlebar.h"
 #include "tiles/tileview.h"
+#include "uikit/symbolbutton.h"
 
 #include <QApplication>
 #include <QCursor>

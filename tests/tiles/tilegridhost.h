@@ -5,8 +5,8 @@
 #include "shell/tilegrid.h"
 #include "storage/alertqueue.h"
 #include "storage/preferencesmodel.h"
-#include "tiles/palette.h"
 #include "tiles/tileview.h"
+#include "uikit/palette.h"
 
 #include <QLinearGradient>
 #include <QList>

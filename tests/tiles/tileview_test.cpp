@@ -7,16 +7,16 @@
 #include "storage/preferencestab.h"
 #include "tiles/attributedfield.h"
 #include "tiles/colorbutton.h"
-#include "tiles/palette.h"
 #include "tiles/patterneditor.h"
 #include "tiles/patternfield.h"
 #include "tiles/patternfieldmenu.h"
-#include "tiles/symbolbutton.h"
 #include "tiles/tilegridhost.h"
 #include "tiles/tilemenu.h"
 #include "tiles/tilestestsupport.h"
 #include "tiles/tiletitlebar.h"
 #include "tiles/tileview.h"
+#include "uikit/palette.h"
+#include "uikit/symbolbutton.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

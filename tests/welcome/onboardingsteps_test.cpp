@@ -7,12 +7,12 @@
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
 #include "storage/storagetestsupport.h"
-#include "welcome/onboardingautogroupsstepview.h"
-#include "welcome/onboardinglogstepview.h"
+#include "welcome/autogroupsstepview.h"
+#include "welcome/logstepview.h"
 #include "welcome/onboardingmediaplayer.h"
-#include "welcome/onboardingrunningstepview.h"
-#include "welcome/onboardingstartingstepview.h"
 #include "welcome/onboardingvideoview.h"
+#include "welcome/runningstepview.h"
+#include "welcome/startingstepview.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

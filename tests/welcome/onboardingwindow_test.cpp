@@ -7,9 +7,9 @@
 #include "storage/openwindows.h"
 #include "storage/preferencesmodel.h"
 #include "storage/storagetestsupport.h"
-#include "tiles/symbolbutton.h"
-#include "tiles/transitionoverlay.h"
-#include "welcome/onboardinglogstepview.h"
+#include "uikit/symbolbutton.h"
+#include "uikit/transitionoverlay.h"
+#include "welcome/logstepview.h"
 #include "welcome/onboardingvideoview.h"
 #include "welcome/onboardingwindow.h"
 

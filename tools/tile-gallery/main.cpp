@@ -6,9 +6,9 @@
 #include "tiles/colorbutton.h"
 #include "tiles/graphview.h"
 #include "tiles/intervaltimerview.h"
-#include "tiles/palette.h"
 #include "tiles/tilecontentview.h"
 #include "tiles/tileheadlineview.h"
+#include "uikit/palette.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "tiles/viewtransition.h"
+#include "uikit/viewtransition.h"
 
-#include "tiles/effects.h"
+#include "uikit/effects.h"
 
 #include <QtMath>
 

@@ -1,4 +1,4 @@
-#include "tiles/symbolimage.h"
+#include "uikit/symbolimage.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "tiles/transitionoverlay.h"
-#include "tiles/viewtransition.h"
+#include "uikit/transitionoverlay.h"
+#include "uikit/viewtransition.h"
 
 #include <QPainter>
 #include <QSignalSpy>

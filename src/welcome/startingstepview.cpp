@@ -1,4 +1,4 @@
-#include "welcome/onboardingstartingstepview.h"
+#include "welcome/startingstepview.h"
 
 #include "knowledgeview/knowledgefilename.h"
 #include "shell/tileapp.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tiles/springcurve.h"
+#include "uikit/springcurve.h"
 
 #include <QEasingCurve>
 

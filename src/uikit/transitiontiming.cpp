@@ -1,6 +1,6 @@
-#include "tiles/transitiontiming.h"
+#include "uikit/transitiontiming.h"
 
-#include "tiles/effects.h"
+#include "uikit/effects.h"
 
 #include <QtMath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tiles/viewtransition.h"
+#include "uikit/viewtransition.h"
 
 #include <QColor>
 #include <QElapsedTimer>

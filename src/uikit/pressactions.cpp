@@ -1,4 +1,4 @@
-#include "tiles/pressactions.h"
+#include "uikit/pressactions.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
-#include "welcome/onboardingautogroupsstepview.h"
+#include "welcome/autogroupsstepview.h"
 
 #include "engine/autocapturegroup.h"
 #include "knowledge/inlinemarkup.h"
 #include "storage/preferencesmodel.h"
-#include "tiles/palette.h"
+#include "uikit/palette.h"
 #include "welcome/onboardingtext.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "tiles/effects.h"
 #include "tiles/gradientslider.h"
+#include "uikit/effects.h"
 
 #include <QSignalSpy>
 #include <QTest>

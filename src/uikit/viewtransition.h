@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tiles/transitiontiming.h"
+#include "uikit/transitiontiming.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "welcome/onboardinglogstepview.h"
+#include "welcome/logstepview.h"
 
 #include "storage/localizable.h"
 #include "welcome/onboardingmediaplayer.h"

@@ -1,4 +1,4 @@
-#include "welcome/onboardingrunningstepview.h"
+#include "welcome/runningstepview.h"
 
 #include "storage/localizable.h"
 #include "welcome/onboardingmediaplayer.h"

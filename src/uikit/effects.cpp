@@ -1,4 +1,4 @@
-#include "tiles/effects.h"
+#include "uikit/effects.h"
 
 #include <QRegion>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "tiles/tilefonts.h"
+#include "uikit/tilefonts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

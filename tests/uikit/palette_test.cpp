@@ -1,7 +1,7 @@
 #include "tiles/colorbutton.h"
-#include "tiles/palette.h"
-#include "tiles/pressactions.h"
-#include "tiles/symbolimage.h"
+#include "uikit/palette.h"
+#include "uikit/pressactions.h"
+#include "uikit/symbolimage.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

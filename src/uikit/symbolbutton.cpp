@@ -1,6 +1,6 @@
-#include "tiles/symbolbutton.h"
+#include "uikit/symbolbutton.h"
 
-#include "tiles/symbolimage.h"
+#include "uikit/symbolimage.h"
 
 #include <QEnterEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "tiles/tooltiptext.h"
+#include "uikit/tooltiptext.h"
 
 #include <QTextDocument>
 

@@ -1,4 +1,4 @@
-#include "tiles/transitionoverlay.h"
+#include "uikit/transitionoverlay.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "tiles/springcurve.h"
+#include "uikit/springcurve.h"
 
 #include <algorithm>
 #include <cmath>

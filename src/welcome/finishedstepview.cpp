@@ -1,4 +1,4 @@
-#include "welcome/onboardingfinishedstepview.h"
+#include "welcome/finishedstepview.h"
 
 #include "knowledge/inlinemarkup.h"
 #include "welcome/onboardingtext.h"
