@@ -37,13 +37,14 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The build types, sanitizer flags and test environments live in CMakePresets.json alone; this
+# script only picks the preset ("dev" or "sanitize") and the folder.
 sanitize=0
+preset=dev
 configure_and_build() {
     local dir=$1
-    local args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-    [ "$sanitize" -eq 1 ] && args+=(-DQUORBEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
     if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$dir" "${args[@]}"
+        cmake --preset "$preset" -B "$dir"
     fi
     cmake --build "$dir" --parallel "${JOBS:-$(nproc)}"
 }
@@ -52,6 +53,7 @@ cmd=${1:-}
 shift || true
 if [ "${1:-}" = "--sanitize" ]; then
     sanitize=1
+    preset=sanitize
     shift
 fi
 default_dir=build
@@ -71,12 +73,7 @@ build)
 test)
     install_missing
     configure_and_build "$dir"
-    if [ "$sanitize" -eq 1 ]; then
-        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-        export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    fi
-    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "${JOBS:-$(nproc)}" "$@"
+    ctest --preset "$preset" --test-dir "$dir" --no-tests=error -j "${JOBS:-$(nproc)}" "$@"
     ;;
 bench)
     install_missing
