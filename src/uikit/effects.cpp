@@ -1,7 +1,5 @@
 #include "uikit/effects.h"
 
-#include <QRegion>
-#include <QWidget>
 #include <QtMath>
 
 #include <cmath>
@@ -49,47 +47,4 @@ void JumpEffect::play() {
     ++m_playCount;
     m_animation.stop();
     m_animation.start();
-}
-
-WipeTransition::WipeTransition(QWidget *target, int durationMs)
-    : QObject(target)
-    , m_target(target) {
-    m_animation.setDuration(durationMs);
-    m_animation.setEasingCurve(Effects::defaultCurve());
-    connect(&m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { apply(value.toReal()); });
-    connect(&m_animation, &QVariantAnimation::finished, this, [this] {
-        if (m_removing) {
-            m_target->hide();
-        }
-        m_target->clearMask();
-    });
-}
-
-void WipeTransition::insert() {
-    m_removing = false;
-    m_animation.stop();
-    m_animation.setStartValue(m_target->isVisible() ? m_progress : 0.0);
-    m_animation.setEndValue(1.0);
-    apply(m_animation.startValue().toReal());
-    m_target->show();
-    m_animation.start();
-}
-
-void WipeTransition::remove() {
-    if (!m_target->isVisible()) {
-        return;
-    }
-    m_removing = true;
-    m_animation.stop();
-    m_animation.setStartValue(m_progress);
-    m_animation.setEndValue(0.0);
-    m_animation.start();
-}
-
-void WipeTransition::apply(qreal progress) {
-    m_progress = progress;
-    const int height = int(std::round(m_target->height() * progress));
-    // An empty mask would show everything; keep one row hidden instead.
-    m_target->setMask(QRegion(0, 0, m_target->width(), std::max(height, 1)));
 }

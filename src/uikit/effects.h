@@ -6,10 +6,9 @@
 #include <QTransform>
 #include <QVariantAnimation>
 
-class QWidget;
 
 /// The animation effects of the tile views: the curves and durations they share, the jump
-/// change effect, the wipe transition and a perspective flip. GUI thread.
+/// change effect and a perspective flip. GUI thread.
 namespace Effects {
 
 /// The default animation of a state change (an ease-in-out of 0.35 s).
@@ -53,30 +52,5 @@ private:
     qreal m_height;
     qreal m_offset = 0;
     int m_playCount = 0;
-    QVariantAnimation m_animation;
-};
-
-/// The wipe transition from the top edge without blur: reveals a widget from its top edge down
-/// when shown, and hides it the same way upwards. Owned by the widget it animates.
-class WipeTransition final : public QObject {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(WipeTransition)
-
-public:
-    explicit WipeTransition(QWidget *target, int durationMs = Effects::defaultDurationMs);
-
-    /// Shows the target and wipes it in.
-    void insert();
-    /// Wipes the target out and hides it at the end.
-    void remove();
-    /// The fraction of the target's height shown now, 0 … 1.
-    qreal progress() const { return m_progress; }
-
-private:
-    void apply(qreal progress);
-
-    QWidget *m_target;
-    qreal m_progress = 1;
-    bool m_removing = false;
     QVariantAnimation m_animation;
 };

@@ -40,18 +40,6 @@ private slots:
         QVERIFY(std::abs(left - right) > 1);
     }
 
-    void wipeRevealsAndHides() {
-        QWidget widget;
-        widget.resize(100, 40);
-        widget.show();
-        WipeTransition wipe(&widget, 30);
-        wipe.remove();
-        QTRY_VERIFY_WITH_TIMEOUT(!widget.isVisible(), 5000);
-        wipe.insert();
-        QVERIFY(widget.isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(wipe.progress(), 1.0, 5000);
-    }
-
     void sliderClickMovesToThePointer() {
         GradientSlider slider;
         slider.setRange(5, 50);
