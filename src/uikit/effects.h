@@ -6,7 +6,6 @@
 #include <QTransform>
 #include <QVariantAnimation>
 
-
 /// The animation effects of the tile views: the curves and durations they share, the jump
 /// change effect and a perspective flip. GUI thread.
 namespace Effects {
