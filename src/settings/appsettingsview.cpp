@@ -29,6 +29,7 @@ AppSettingsView::AppSettingsView(PreferencesModel *preferences, QWidget *parent)
     m_clear->setSymbolSize({14, 14});
     m_clear->setColor(palette().color(QPalette::WindowText));
     m_clear->setToolTip(QString());
+    m_clear->setKeyboardFocusable(true);
 
     auto *autoRow = new QHBoxLayout;
     autoRow->setSpacing(16);
@@ -64,6 +65,8 @@ AppSettingsView::AppSettingsView(PreferencesModel *preferences, QWidget *parent)
     layout->addLayout(colorRow);
     layout->addStretch();
     setMinimumHeight(100);
+    // Made before the swatches, the clear button follows them as it stands.
+    setTabOrder(m_swatches.constLast(), m_clear);
 
     connect(m_autoGroups, &QCheckBox::clicked, this, [this](bool checked) {
         write([checked](AppSettings &app) { app.useAutoCaptureGroups = checked; });

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWindow>
 
 namespace {
 
@@ -373,7 +374,14 @@ void TileApp::applyWindowStyle(bool onTop, const QString &prefix) {
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-        if (flags != window->windowFlags()) {
+        if (QWindow *handle = window->windowHandle();
+            handle && (flags ^ window->windowFlags()) == Qt::WindowStaysOnTopHint) {
+            // Only the level changes: the native window takes the new hint as it is (on X11 a
+            // change of _NET_WM_STATE_ABOVE), where QWidget::setWindowFlags would destroy it and
+            // make a new one.
+            window->overrideWindowFlags(flags);
+            handle->setFlags(flags);
+        } else if (flags != window->windowFlags()) {
             const bool visible = window->isVisible();
             m_restyling = true;
             window->setWindowFlags(flags);

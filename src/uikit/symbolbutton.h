@@ -28,6 +28,11 @@ public:
     void setInverted(bool inverted);
     bool isInverted() const { return m_inverted; }
     void setSymbolSize(const QSize &size);
+    /// Lets the button take the keyboard focus (by Tab or a click), draws an outline in the
+    /// highlight colour while it has it, and clicks it on Space, Return and Enter. Off by
+    /// default: the tile frame's buttons stay out of the focus chain.
+    void setKeyboardFocusable(bool focusable);
+    bool isKeyboardFocusable() const { return m_keyboardFocusable; }
 
     QSize sizeHint() const override;
     bool isHovered() const { return m_hovered; }
@@ -39,6 +44,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setHovered(bool hovered);
@@ -50,5 +56,6 @@ private:
     qreal m_backdropInset = 0.0;
     bool m_inverted = false;
     bool m_hovered = false;
+    bool m_keyboardFocusable = false;
     QSize m_symbolSize{14, 14};
 };

@@ -8,5 +8,8 @@ namespace ToolTipText {
 
 /// A tooltip text that displays `text` verbatim.
 QString plain(const QString &text);
+/// A tooltip text that shows the prose `text` as it is, wrapped into lines of a readable
+/// width rather than one line as wide as the text.
+QString wrapped(const QString &text);
 
 } // namespace ToolTipText

@@ -6,8 +6,11 @@
 #include "storage/localizable.h"
 #include "storage/preferencestab.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
@@ -45,6 +48,15 @@ QStringList cells(GroupRow *row) {
         list.append(QStringLiteral("%1@%2,%3").arg(what).arg(r).arg(c));
     }
     return list;
+}
+
+QLabel *shownTip() {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"qtooltip_label" && widget->isVisible()) {
+            return qobject_cast<QLabel *>(widget);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -153,14 +165,27 @@ private slots:
         QVERIFY(list->listFrame()->height() >= 26);
     }
 
-    void ignoreLogsCarriesItsTooltip() {
+    void ignoreLogsCarriesItsTooltipInLinesOfAReadableWidth() {
         SettingsFixture f;
         f.load()->setPreferencesSelectedTab(PreferencesTab::automaticTiles);
         f.open();
         QCheckBox *box = f.window->automaticView()->ignoreLogsToggle();
         const QString key = AutomaticView::ignoreLogsTooltipKey();
         QVERIFY(Localizable::contains(key));
-        QCOMPARE(box->toolTip(), Localizable::string(key));
+        QTextDocument shown;
+        shown.setHtml(box->toolTip());
+        QCOMPARE(shown.toPlainText(), Localizable::string(key));
+        // Qt wraps a tooltip on any screen only when it is rich text; plain text stays one
+        // line as wide as the text unless the screen is narrower still.
+        QVERIFY(Qt::mightBeRichText(box->toolTip()));
+
+        QToolTip::showText(box->mapToGlobal(QPoint(4, 4)), box->toolTip(), box);
+        QLabel *tip = nullptr;
+        QTRY_VERIFY((tip = shownTip()));
+        QVERIFY(tip->wordWrap());
+        QVERIFY2(tip->width() <= 640, qPrintable(QString::number(tip->width())));
+        QVERIFY(tip->height() > 2 * tip->fontMetrics().height());
+        QToolTip::hideText();
     }
 };
 
