@@ -17,7 +17,8 @@ private slots:
         QCOMPARE(entries.size(), 1);
         const WhatsNewEntry &entry = entries.constFirst();
         QCOMPARE(entry.version.toString(), QString("1.5.0"));
-        QCOMPARE(entry.title, QString("quorbel for Mac"));
+        // Named for the platform it runs on, as the welcome header is.
+        QCOMPARE(entry.title, QString("quorbel for Linux"));
         const QList<WhatsNewFeature> expected{
             {"brain.head.profile", "CustomAccentColor", "Features fine tuning",
              "Turn on or off features from the Settings window"},
