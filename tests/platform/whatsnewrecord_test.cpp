@@ -64,6 +64,15 @@ private slots:
                                   << "";
         QTest::newRow("missing value sign") << "\u26a0\ufe0f"
                                             << "";
+        QTest::newRow("blank inside") << "1.2 .3"
+                                      << "";
+        QTest::newRow("blank before a part") << "1. 2.3"
+                                             << "";
+        QTest::newRow("NUL and more") << QString::fromUtf16(u"1.5\0junk", 9) << "";
+        QTest::newRow("trailing NUL") << QString::fromUtf16(u"1.5.0\0", 6) << "";
+        QTest::newRow("other digits") << QString::fromUtf16(u"1.\u0665.0") << "";
+        QTest::newRow("beyond int") << "1.99999999999.0"
+                                    << "";
     }
 
     void parse() {
