@@ -408,10 +408,14 @@ private slots:
 
     void argumentCoding() {
         const KnowledgeFileName name{u"credits.md"_qs};
-        QCOMPARE(name.toJson(), (QJsonObject{{u"name"_qs, u"credits.md"_qs}}));
-        QCOMPARE(KnowledgeFileName::fromJson(name.toJson()), name);
-        QVERIFY(!KnowledgeFileName::fromJson(QJsonObject{{u"name"_qs, 3}}));
-        QVERIFY(!KnowledgeFileName::fromJson(QJsonObject{}));
+        QCOMPARE(name.encode(), QJsonValue(QJsonObject{{u"name"_qs, u"credits.md"_qs}}));
+        QCOMPARE(*KnowledgeFileName::decode(name.encode()), name);
+        const auto notText = KnowledgeFileName::decode(QJsonObject{{u"name"_qs, 3}});
+        QVERIFY(!notText);
+        QVERIFY2(notText.error().message().contains(u"name"_qs),
+                 qPrintable(notText.error().message()));
+        QVERIFY(!KnowledgeFileName::decode(QJsonObject{}));
+        QVERIFY(!KnowledgeFileName::decode(QJsonValue(u"credits.md"_qs)));
     }
 
 private:
