@@ -149,8 +149,8 @@ WhatsNewSheet *WhatsNewSheet::presentIfDue(QWidget *window, const Configuration 
     if (!record.add(entry.version)) {
         unrecorded.insert(memo);
         SettingsFiles::printError(
-            QStringLiteral("Could not record in %1 that the news of version %2 were shown; they "
-                           "will be shown again at the next start.")
+            QStringLiteral("Could not record in %1 that the what's-new sheet of version %2 was "
+                           "shown; it will show again at the next start.")
                 .arg(settings->fileName(), entry.version.toString()));
     }
     auto *sheet = new WhatsNewSheet(entry, configuration.openUrl, window);
