@@ -36,7 +36,7 @@ class PreferencesModel final : public QObject {
 
 public:
     /// Most items the recent list keeps once a new name is added.
-    static constexpr int maximumRecent = 10;
+    static constexpr int maximumRecent = RecentItem::maximumCount;
 
     /// Loads the store: writes each missing settings file, merges the stored enabled ids into
     /// `groups` (rewriting "enabledAutoCaptures") and loads the apps (rewriting "apps"). A
