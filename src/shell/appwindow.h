@@ -3,8 +3,11 @@
 #include "storage/alertqueue.h"
 #include "storage/launcharguments.h"
 
+#include <QColor>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -50,8 +53,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchExposure();
     void appeared();
     void configure();
     void relayout();
@@ -64,4 +70,11 @@ private:
     QWidget *m_content = nullptr;
     TileGrid *m_grid = nullptr;
     bool m_started = false;
+    // The gradient of the window's height in a strip this wide.
+    static constexpr int backgroundStripWidth = 32;
+    QPixmap m_background;
+    QColor m_backgroundTop;
+    QColor m_backgroundBottom;
+    QPointer<QWindow> m_watchedHandle;
+    bool m_wasExposed = false;
 };

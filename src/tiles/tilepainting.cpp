@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +52,11 @@ qreal TilePainting::textWidth(const QString &text, const QFont &font) {
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
-void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString &text,
-                            const QFont &font, const QColor &color, bool shadow,
-                            Qt::Alignment alignment) {
+TilePainting::TextBlock TilePainting::layoutText(const QRectF &rect, const QString &text,
+                                                 const QFont &font, Qt::Alignment alignment) {
+    TextBlock block;
     if (text.isEmpty() || rect.width() <= 0) {
-        return;
+        return block;
     }
     const QFontMetricsF metrics(font);
     const qreal lineHeight = metrics.height();
@@ -70,8 +72,6 @@ void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString
     } else if (alignment & Qt::AlignBottom) {
         y = rect.bottom() - total;
     }
-    painter.save();
-    painter.setFont(font);
     for (const Line &line : lines) {
         qreal x = rect.left();
         if (alignment & Qt::AlignHCenter) {
@@ -79,21 +79,48 @@ void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString
         } else if (alignment & Qt::AlignRight) {
             x = rect.right() - line.width;
         }
-        const QPointF baseline(x, y + metrics.ascent());
+        block.lines.append({line.text, QPointF(x, y + metrics.ascent())});
+        block.bounds |= QRectF(x, y, line.width, lineHeight);
+        y += lineHeight;
+    }
+    return block;
+}
+
+void TilePainting::drawTextBlock(QPainter &painter, const TextBlock &block, const QFont &font,
+                                 const QColor &color, bool shadow) {
+    if (block.lines.isEmpty()) {
+        return;
+    }
+    painter.save();
+    painter.setFont(font);
+    for (const TextBlock::PlacedLine &line : block.lines) {
         if (shadow) {
             QColor shade(0, 0, 0);
             shade.setAlphaF(float(textShadowOpacity * 0.4 * color.alphaF()));
             painter.setPen(shade);
             for (const QPointF &d : {QPointF(-0.8, 0), QPointF(0.8, 0), QPointF(0, -0.8),
                                      QPointF(0, 0.8), QPointF(0, 0)}) {
-                painter.drawText(baseline + d, line.text);
+                painter.drawText(line.baseline + d, line.text);
             }
         }
         painter.setPen(color);
-        painter.drawText(baseline, line.text);
-        y += lineHeight;
+        painter.drawText(line.baseline, line.text);
     }
     painter.restore();
+}
+
+void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString &text,
+                            const QFont &font, const QColor &color, bool shadow,
+                            Qt::Alignment alignment) {
+    drawTextBlock(painter, layoutText(rect, text, font, alignment), font, color, shadow);
+}
+
+bool TilePainting::isOnScreen(const QWidget *widget) {
+    if (!widget || !widget->isVisible()) {
+        return false;
+    }
+    const QWindow *handle = widget->window()->windowHandle();
+    return handle && handle->isExposed();
 }
 
 void TilePainting::drawDivider(QPainter &painter, qreal left, qreal right, qreal y,
