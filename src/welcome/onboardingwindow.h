@@ -28,7 +28,7 @@ public:
     static constexpr int firstAdvanceMs = 1000;
     static constexpr int stepWidth = 600;
 
-    /// `players` makes the two step videos; empty: the shipped clips through Qt Multimedia.
+    /// `players` makes the two step videos; empty: the shipped clips.
     explicit OnBoardingWindow(PreferencesModel *preferences,
                               OnboardingVideoPlayer::Factory players = {},
                               QWidget *parent = nullptr);

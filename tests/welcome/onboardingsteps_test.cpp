@@ -261,18 +261,42 @@ private slots:
         QFETCH(QSize, size);
         QVERIFY(QFile::exists(OnboardingMediaPlayer::resourcePath(name)));
         OnboardingMediaPlayer player(name);
+        QVERIFY(!player.hasFailed());
+        QVERIFY(player.currentFrame().isNull());
         QSignalSpy ended(&player, &OnboardingVideoPlayer::endReached);
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > 0 || player.hasFailed(), 10000);
-        if (player.hasFailed()) {
-            QSKIP("no H.264 decoder for Qt Multimedia here (gstreamer1.0-libav and "
-                  "gstreamer1.0-plugins-good)");
-        }
-        const QImage frame = player.currentFrame();
+        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > 0, 5000);
+        const QImage first = player.currentFrame();
         // Made at the size it is shown (rounded up to even numbers for the encoder).
-        QVERIFY(qAbs(frame.width() - size.width()) <= 1);
-        QVERIFY(qAbs(frame.height() - size.height()) <= 1);
+        QVERIFY(qAbs(first.width() - size.width()) <= 1);
+        QVERIFY(qAbs(first.height() - size.height()) <= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(player.currentFrame() != first, 5000);
+        // Played once to its end, where the view decides whether it goes round again.
         QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 15000);
+        QCOMPARE(ended.count(), 1);
+        const int frames = player.frameCount();
+        QTest::qWait(200);
+        QCOMPARE(player.frameCount(), frames);
+        player.seekToStart();
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > frames + 2, 5000);
+        QVERIFY(!player.hasFailed());
+    }
+
+    void pausedClipHoldsItsFrame() {
+        OnboardingMediaPlayer player(u"console-running"_qs);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > 3, 5000);
+        player.pause();
+        const int frames = player.frameCount();
+        QTest::qWait(200);
+        QCOMPARE(player.frameCount(), frames);
+        // Played on from where it stood, rewound while running: from the first frame again.
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > frames, 5000);
+        const QImage later = player.currentFrame();
+        player.seekToStart();
+        QVERIFY(player.currentFrame() != later);
     }
 };
 
