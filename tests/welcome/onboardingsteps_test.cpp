@@ -1,13 +1,16 @@
 #include "engine/autocapturegroup.h"
 #include "engine/capturegroups.h"
 #include "fakevideoplayer.h"
+#include "knowledge/inlinemarkup.h"
 #include "knowledgeview/knowledgefilename.h"
 #include "storage/alertqueue.h"
 #include "storage/arguments.h"
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
 #include "storage/storagetestsupport.h"
+#include "uikit/palette.h"
 #include "welcome/autogroupsstepview.h"
+#include "welcome/finishedstepview.h"
 #include "welcome/logstepview.h"
 #include "welcome/onboardingmediaplayer.h"
 #include "welcome/onboardingvideoview.h"
@@ -18,9 +21,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -34,6 +40,20 @@ QStringList storedIds(const TemporaryDataHome &home) {
         ids.append(value.toString());
     }
     return ids;
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it.
+double contrast(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+               0.0722 * channel(color.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -82,7 +102,31 @@ private slots:
         QCOMPARE(view.instructions()->textFormat(), Qt::RichText);
         QVERIFY(!view.instructions()->openExternalLinks());
         QVERIFY(RunningStepView::exampleText().endsWith(
-            u"\n\n  `os_log(\"Offset: \\(currentOffset)\")`"_qs));
+            u"\n\n  `sd_journal_print(LOG_INFO, \"Offset: %d\", currentOffset);`"_qs));
+    }
+
+    void stepTitlesReadOnTheWindow_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void stepTitlesReadOnTheWindow() {
+        QFETCH(bool, dark);
+        Palette::setDarkAppearanceOverride(dark);
+        const auto restore = qScopeGuard([] { Palette::setDarkAppearanceOverride(std::nullopt); });
+        FinishedStepView view;
+        auto *title = view.findChild<QLabel *>();
+        QVERIFY(title);
+        QCOMPARE(title->text(), InlineMarkup::localizedHtml(u"ThatsAll"_qs));
+        const QColor color = title->palette().color(QPalette::WindowText);
+        const double ratio = contrast(color, Palette::controlBackground());
+        QVERIFY2(
+            ratio >= 4.5,
+            qPrintable(u"%1 on %2: %3:1"_qs.arg(color.name(), Palette::controlBackground().name())
+                           .arg(ratio, 0, 'f', 2)));
+        // Still the teal of the tiles, only lighter or darker.
+        QVERIFY(qAbs(color.hslHue() - Palette::tileTeal().hslHue()) <= 3);
     }
 
     void everyKeyHasItsText() {
