@@ -14,7 +14,6 @@ cd "$(dirname "$0")"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache # the build
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev         # Qt Core, Network, Widgets, Test, Svg; moc
-    qt6-multimedia-dev gstreamer1.0-libav gstreamer1.0-plugins-good # the onboarding videos
     libpcre2-dev libsimdjson-dev libsystemd-dev         # patterns, JSON, the journal (log tool)
     libhyperscan-dev                                    # the tile matcher's prefilter (amd64)
     libbenchmark-dev                                    # bench/
