@@ -117,5 +117,10 @@ void AppSettingsView::showApp() {
     for (PreferencesColorButton *swatch : std::as_const(m_swatches)) {
         swatch->setSelected(hasColor && *entry->defaultTileColor == swatch->color());
     }
+    if (!hasColor && m_clear->hasFocus()) {
+        // Cleared from the keyboard: the focus stays with the colours rather than leaving the
+        // pane.
+        m_swatches.constLast()->setFocus(Qt::TabFocusReason);
+    }
     m_clear->setVisible(hasColor);
 }

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QTextDocument>
 #include <QToolTip>
 
 namespace {
@@ -172,17 +171,19 @@ private slots:
         QCheckBox *box = f.window->automaticView()->ignoreLogsToggle();
         const QString key = AutomaticView::ignoreLogsTooltipKey();
         QVERIFY(Localizable::contains(key));
-        QTextDocument shown;
-        shown.setHtml(box->toolTip());
-        QCOMPARE(shown.toPlainText(), Localizable::string(key));
-        // Qt wraps a tooltip on any screen only when it is rich text; plain text stays one
-        // line as wide as the text unless the screen is narrower still.
-        QVERIFY(Qt::mightBeRichText(box->toolTip()));
+        const QString text = Localizable::string(key);
+        QCOMPARE(box->toolTip().split(QLatin1Char('\n')).join(QLatin1Char(' ')), text);
+        // Qt shows a plain tooltip as one line unless the screen is narrower than that line,
+        // so the lines are made here.
+        const QStringList lines = box->toolTip().split(QLatin1Char('\n'));
+        QVERIFY(lines.size() >= 3);
+        for (const QString &line : lines) {
+            QVERIFY2(line.size() <= 60, qPrintable(line));
+        }
 
         QToolTip::showText(box->mapToGlobal(QPoint(4, 4)), box->toolTip(), box);
         QLabel *tip = nullptr;
         QTRY_VERIFY((tip = shownTip()));
-        QVERIFY(tip->wordWrap());
         QVERIFY2(tip->width() <= 640, qPrintable(QString::number(tip->width())));
         QVERIFY(tip->height() > 2 * tip->fontMetrics().height());
         QToolTip::hideText();

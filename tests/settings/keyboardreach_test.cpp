@@ -156,6 +156,9 @@ private slots:
         case Effect::storedApps:
             // The swatch of the colour already chosen stores it again.
             QTRY_COMPARE(writesOf(writes, QStringLiteral("apps")), 1);
+            if (control == u"clearColor") {
+                QCOMPARE(nameOf(QApplication::focusWidget()), QStringLiteral("indigo"));
+            }
             break;
         case Effect::selection:
             QVERIFY(appsView->selection() != selectionBefore);

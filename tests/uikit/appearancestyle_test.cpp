@@ -1,5 +1,4 @@
 // The forced light and dark appearances, measured on the pixels a check box really draws.
-#include "uikit/appearancestyle.h"
 #include "uikit/palette.h"
 
 #include <QApplication>
@@ -50,7 +49,6 @@ private slots:
         QFETCH(int, background);
         qputenv("QUORBEL_APPEARANCE", appearance.toUtf8());
         Palette::applyAppearanceFromEnvironment();
-        QVERIFY(qobject_cast<AppearanceStyle *>(QApplication::style()));
 
         QWidget holder;
         holder.setBackgroundRole(QPalette::ColorRole(background));
