@@ -1,6 +1,6 @@
 #include "knowledgeview/articletextview.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QScrollBar>
 #include <QTextDocument>
 
@@ -31,10 +31,14 @@ ArticleTextView::ArticleTextView(const QString &html, QWidget *parent)
 }
 
 int ArticleTextView::heightForWidth(int width) const {
-    const QMargins margins = contentsMargins();
-    const std::unique_ptr<QTextDocument> layout(document()->clone());
-    layout->setTextWidth(qMax(1, width - margins.left() - margins.right()));
-    return qCeil(layout->size().height()) + margins.top() + margins.bottom();
+    if (width != m_measuredWidth) {
+        const QMargins margins = contentsMargins();
+        const std::unique_ptr<QTextDocument> layout(document()->clone());
+        layout->setTextWidth(qMax(1, width - margins.left() - margins.right()));
+        m_measuredWidth = width;
+        m_measuredHeight = qCeil(layout->size().height()) + margins.top() + margins.bottom();
+    }
+    return m_measuredHeight;
 }
 
 QSize ArticleTextView::sizeHint() const {
@@ -47,6 +51,14 @@ QSize ArticleTextView::sizeHint() const {
 QSize ArticleTextView::minimumSizeHint() const {
     // Any width will do: a word wider than the line is broken where the line ends.
     return {1, fontMetrics().height()};
+}
+
+void ArticleTextView::changeEvent(QEvent *event) {
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_measuredWidth = -1;
+        updateGeometry();
+    }
 }
 
 void ArticleTextView::resizeEvent(QResizeEvent *event) {

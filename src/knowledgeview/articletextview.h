@@ -27,7 +27,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString m_html;
+    // The layouts ask for the same width many times in a row.
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };

@@ -333,6 +333,9 @@ private slots:
                 QVERIFY2(insideViewport(text), qPrintable(text->toPlainText()));
                 QVERIFY(text->document()->idealWidth() <= text->viewport()->width() + 1);
                 QVERIFY(text->height() >= text->heightForWidth(text->width()));
+                // The measured height is the height the shown text takes.
+                QCOMPARE(text->heightForWidth(text->width()),
+                         qCeil(text->document()->size().height()));
             }
         }
         const QList<QLabel *> images =
