@@ -977,6 +977,52 @@ private slots:
         QCOMPARE(source->stopCount(), 1);
     }
 
+    void aFileThatCannotBeFollowedSaysSo_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("process") << processName << "replay" << AppModel::logAccessWarning();
+        QTest::newRow("followed file that ended badly")
+            << "/var/log/quorbel-test.log"
+            << "replay" << AppModel::fileAccessWarning();
+        QTest::newRow("refused device") << "/dev/null"
+                                        << "file" << AppModel::fileAccessWarning();
+        QTest::newRow("unreachable path") << "loop/app.log"
+                                          << "file" << AppModel::fileAccessWarning();
+    }
+
+    // The caption names what could not be read: the system log of a process, or the file.
+    void aFileThatCannotBeFollowedSaysSo() {
+        QFETCH(QString, name);
+        QFETCH(QString, source);
+        QFETCH(QString, warning);
+        setGeneral([](GeneralPreferences &general) { general.showDefaultTile = true; });
+        if (name.startsWith(QLatin1String("loop/"))) {
+            // A link to itself: the path cannot be reached (ELOOP), which tail would retry.
+            const QString loop = m_home.filePath(QStringLiteral("loop"));
+            QFile::remove(loop);
+            QVERIFY(QFile::link(loop, loop));
+            name = m_home.filePath(name);
+        }
+        auto model = makeModel(name);
+        if (source == QLatin1String("replay")) {
+            const QString path = m_home.filePath(QStringLiteral("empty.log"));
+            writeFile(path, "");
+            auto provider = std::make_unique<ReplayInputProvider>(path);
+            provider->setEndStatus(1);
+            model->setInputProvider(std::move(provider));
+        } else {
+            LogInputConfiguration configuration;
+            configuration.appName = name;
+            model->setInputProvider(std::make_unique<FileStreamInputProvider>(configuration));
+        }
+        const auto tile = model->allTiles().first();
+        model->startInput();
+        QTRY_VERIFY(tile->autoCaptureHeadline().has_value());
+        QCOMPARE(*tile->autoCaptureHeadline(), warning);
+        model->shutdown();
+    }
+
     // The restart comes when it says, not up to 5 % early or late as with a coarse timer.
     void theRestartIsTimedPrecisely() {
         auto model = makeModel(processName, AppModel::Intervals{});
