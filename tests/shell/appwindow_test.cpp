@@ -157,7 +157,7 @@ private slots:
         QTRY_COMPARE(m_sources.size(), 1);
         QCOMPARE(m_sources.constFirst()->m_configuration.appName, name);
         QCOMPARE(m_sources.constFirst()->m_configuration.subsystem.value_or(QString()), subsystem);
-        QVERIFY(m_sources.constFirst()->isRunning());
+        QTRY_VERIFY(m_sources.constFirst()->isRunning());
         QCOMPARE(window->appModel()->processName(), name);
         window->close();
         // Closing releases the model and with it the source.
