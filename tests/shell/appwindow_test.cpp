@@ -292,8 +292,10 @@ private slots:
         QTRY_COMPARE(m_sources.size(), 0);
     }
 
-    // Follows a real file with the real source and saves a picture of the window; run it under
-    // Xvfb with QUORBEL_SCREENSHOT_DIR set (see the closing note of the shell work).
+    // Follows a real file with the real source and saves a picture of the window (the picture
+    // is looked at, not compared). On an X server, for example after `Xvfb :14 &`:
+    //   DISPLAY=:14 QT_QPA_PLATFORM=xcb QUORBEL_SCREENSHOT_DIR=/tmp/shots
+    //   build/tests/appwindow_test screenshotOfARealFile
     void screenshotOfARealFile() {
         const QString dir = qEnvironmentVariable("QUORBEL_SCREENSHOT_DIR");
         if (dir.isEmpty()) {
