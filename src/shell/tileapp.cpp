@@ -251,14 +251,16 @@ bool TileApp::tileWindowWouldOpen(const QString &name) const {
 }
 
 bool TileApp::admitOutsideWindow() {
-    if (m_outsideWindows.take(m_clock.elapsed())) {
-        m_refusedOutsideWindows = 0;
+    const qint64 now = m_clock.elapsed();
+    if (m_outsideWindows.take(now)) {
         return true;
     }
-    if (m_refusedOutsideWindows++ == 0) {
+    // One line for a flood, not one per dropped request.
+    if (m_lastRefusalNote < 0 || now - m_lastRefusalNote >= refusalNoteMs) {
+        m_lastRefusalNote = now;
         std::fprintf(stderr,
-                     "quorbel: other programs ask for windows faster than %d at once and one "
-                     "every %lld ms; the rest of these requests are dropped\n",
+                     "quorbel: other programs ask for new windows faster than %d at once and one "
+                     "every %lld ms; the requests beyond that are dropped\n",
                      m_outsideWindows.capacity(),
                      static_cast<long long>(m_outsideWindows.refillMs()));
     }

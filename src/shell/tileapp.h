@@ -148,7 +148,8 @@ private:
     QSet<QString> m_pendingTileNames;
     TokenBucket m_outsideWindows{outsideWindowBurst, outsideWindowRefillMs};
     QElapsedTimer m_clock;
-    int m_refusedOutsideWindows = 0;
+    static constexpr qint64 refusalNoteMs = 10000;
+    qint64 m_lastRefusalNote = -1;
     // Only the GUI thread reads and writes it.
     bool m_tileWindowOpening = false;
     bool m_restyling = false;
