@@ -1,4 +1,5 @@
 #include "engine/capturegroups.h"
+#include "knowledgeview/knowledgefilename.h"
 #include "knowledgeview/knowledgewindow.h"
 #include "knowledgeview/openknowledge.h"
 #include "platform/mainqueue.h"
@@ -11,6 +12,7 @@
 #include "shell/messageboxalertpresenter.h"
 #include "shell/tileapp.h"
 #include "storage/alertqueue.h"
+#include "storage/arguments.h"
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
 #include "uikit/palette.h"
@@ -146,6 +148,14 @@ int main(int argc, char *argv[]) {
     updater.start();
     tileApp.setWindowFactory(QStringLiteral("kb"),
                              []() -> QWidget * { return KnowledgeWindow::create(); });
+    // Two requests before the first window shows: the second one's article goes to that
+    // window instead of waiting for a later one.
+    tileApp.setWindowReuse(QStringLiteral("kb"), [](QWidget *window) {
+        const std::optional<KnowledgeFileName> argument = Arguments::take<KnowledgeFileName>();
+        if (auto *knowledge = qobject_cast<KnowledgeWindow *>(window); knowledge && argument) {
+            knowledge->openLink(argument->name);
+        }
+    });
     MenuSetup::Extras extras;
     extras.openKnowledge = [](const QString &fileName) {
         openKnowledge(fileName.isEmpty() ? std::nullopt : std::optional<QString>(fileName));
@@ -164,6 +174,12 @@ int main(int argc, char *argv[]) {
                      &AppDelegate::handleMessage);
 
     delegate.applicationDidFinishLaunching();
+    // The first window is decided and shown before the event loop starts, as any Qt program
+    // shows its first window: the work Qt queued while starting (the accessibility bus, the
+    // desktop settings) comes after it instead of before. The decision takes a few turns of
+    // the main queue; the bound only keeps an item that keeps posting from holding start-up.
+    for (int turn = 0; turn < 16 && MainQueue::runPending(); ++turn) {
+    }
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     MainQueue::runPending();

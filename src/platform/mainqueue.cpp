@@ -37,7 +37,8 @@ public:
     // Runs what was posted so far, in order. A sliced drain gives way to the event loop once
     // its slice is used up and carries on with the rest on the next turn, before anything
     // posted later: a backlog of log text never keeps input and painting waiting for long.
-    void drain(bool sliced) {
+    // Whether anything was there to run.
+    bool drain(bool sliced) {
         {
             std::lock_guard lock(m_mutex);
             for (auto &item : m_items) {
@@ -46,6 +47,7 @@ public:
             m_items.clear();
             m_wakePending = false;
         }
+        const bool any = !m_running.empty();
         const auto start = std::chrono::steady_clock::now();
         // Items posted while this batch runs go to the next batch, so they still run after
         // everything in this one and a busy source cannot starve the event loop.
@@ -66,9 +68,10 @@ public:
                 if (wake) {
                     scheduleWake();
                 }
-                return;
+                return any;
             }
         }
+        return any;
     }
 
 private:
@@ -122,6 +125,6 @@ void MainQueue::after(QObject *context, int ms, Item item) {
     });
 }
 
-void MainQueue::runPending() {
-    drainer()->drain(false);
+bool MainQueue::runPending() {
+    return drainer()->drain(false);
 }

@@ -26,9 +26,9 @@ public:
     static void after(int ms, Item item);
     /// As `after`, dropped when `context` is gone before the time is up.
     static void after(QObject *context, int ms, Item item);
-    /// Runs every item posted so far on the calling (GUI) thread, without slices; for tests and
-    /// shutdown.
-    static void runPending();
+    /// Runs every item posted so far on the calling (GUI) thread, without slices; for tests,
+    /// start-up and shutdown. Whether there was anything to run.
+    static bool runPending();
 
     MainQueue() = delete;
 };

@@ -1,19 +1,45 @@
 #include "platform/singleinstance.h"
 
+#include "platform/uniquefd.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 
 namespace {
 
 constexpr auto streamVersion = QDataStream::Qt_6_4;
 constexpr char acknowledgement = '\x06';
+
+// An exclusive lock on the file at `path`, held while the descriptor is open, or an invalid
+// descriptor after `timeoutMs`. The kernel drops it when its holder ends, so a crashed launch
+// never leaves a stale lock, and taking it writes nothing to disk.
+UniqueFd lockFile(const QString &path, int timeoutMs) {
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd.isValid()) {
+        return {};
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= timeoutMs) {
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return fd;
+}
 
 } // namespace
 
@@ -90,9 +116,8 @@ bool SingleInstance::listen() {
     }
     // Two launches at the same moment must not both become the running instance: the probe
     // and the listen happen under a lock file beside the socket.
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    lock.setStaleLockTime(5000);
-    if (!lock.tryLock(3000)) {
+    const UniqueFd lock = lockFile(m_socketPath + QStringLiteral(".lock"), 3000);
+    if (!lock.isValid()) {
         return false;
     }
     QLocalSocket probe;

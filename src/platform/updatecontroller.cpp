@@ -35,8 +35,7 @@ std::optional<QVersionNumber> strictVersion(const QString &text) {
 
 UpdateController::UpdateController(const QString &currentVersion, QObject *parent)
     : QObject(parent)
-    , m_current(QVersionNumber::fromString(currentVersion))
-    , m_network(new QNetworkAccessManager(this)) {}
+    , m_current(QVersionNumber::fromString(currentVersion)) {}
 
 UpdateController::~UpdateController() {
     if (m_reply != nullptr) {
@@ -134,6 +133,10 @@ void UpdateController::checkForUpdates() {
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Made at the first check, not with the controller: start-up has no use for it.
+    if (m_network == nullptr) {
+        m_network = new QNetworkAccessManager(this);
+    }
     QNetworkReply *reply = m_network->get(request);
     setChecking(reply);
 

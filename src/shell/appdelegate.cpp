@@ -25,7 +25,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     const QStringList arguments = StartupDecision::launchArguments(m_processArguments);
     if (!arguments.isEmpty() && UrlRouter::isOwnUrl(arguments.constFirst())) {
-        m_app.openUrl(arguments.constFirst());
+        m_app.openOutsideUrl(arguments.constFirst());
     }
     MainQueue::post(this, [this] { checkFirstRun(); });
 }
@@ -89,5 +89,6 @@ void AppDelegate::handleMessage(const QStringList &processArguments) {
         return;
     }
     const QString &first = arguments.constFirst();
-    m_app.openUrl(UrlRouter::isOwnUrl(first) ? first : UrlRouter::tileWindowUrl(first));
+    // Another program's request, however many arrive: the application bounds what they open.
+    m_app.openOutsideUrl(UrlRouter::isOwnUrl(first) ? first : UrlRouter::tileWindowUrl(first));
 }

@@ -1,17 +1,29 @@
 #include "shell/appmessage.h"
 
-#include <QJsonDocument>
+#include "storage/jsonfields.h"
+
 #include <QJsonObject>
 
-QByteArray AppMessage::toJson() const {
-    return QJsonDocument(QJsonObject{{u"text"_qs, text}}).toJson(QJsonDocument::Compact);
+namespace {
+
+const QString keyText = QStringLiteral("text");
+
+} // namespace
+
+QJsonValue AppMessage::encode() const {
+    QJsonObject object;
+    object.insert(keyText, text);
+    return object;
 }
 
-std::optional<AppMessage> AppMessage::fromJson(const QByteArray &json) {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
-    const QJsonValue text = document.object().value(u"text"_qs);
-    if (!document.isObject() || !text.isString()) {
-        return std::nullopt;
+DecodeResult<AppMessage> AppMessage::decode(const QJsonValue &json) {
+    const auto object = JsonFields::object(json);
+    if (!object) {
+        return object.error();
     }
-    return AppMessage{text.toString()};
+    const auto text = JsonFields::requiredString(*object, keyText);
+    if (!text) {
+        return text.error();
+    }
+    return AppMessage{*text};
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QHashFunctions>
-#include <QString>
+#include "storage/decodingerror.h"
 
-#include <optional>
+#include <QHashFunctions>
+#include <QJsonValue>
+#include <QString>
 
 /// The text handed to a message window; a plain value, compared and hashed by its text.
 struct AppMessage {
@@ -14,9 +14,10 @@ struct AppMessage {
     QString text;
 
     /// The JSON object {"text": …}.
-    QByteArray toJson() const;
-    /// A message from such an object; none when it is not an object or "text" is not a string.
-    static std::optional<AppMessage> fromJson(const QByteArray &json);
+    QJsonValue encode() const;
+    /// A message from such an object; "text" is required and must be a string, other keys are
+    /// ignored.
+    static DecodeResult<AppMessage> decode(const QJsonValue &json);
 
     friend bool operator==(const AppMessage &, const AppMessage &) = default;
 };

@@ -5,6 +5,7 @@
 #include "engine/inputprovider.h"
 #include "engine/loginputconfiguration.h"
 #include "engine/systemloginputprovider.h"
+#include "platform/mainqueue.h"
 #include "shell/tileapp.h"
 #include "shell/tilegrid.h"
 #include "storage/alertqueue.h"
@@ -99,9 +100,16 @@ void AppWindow::appeared() {
     m_appModel->setShouldUpdate(false);
     configure();
     m_appModel->setShouldUpdate(true);
-    m_appModel->startInput();
-    m_appModel->bindDebugHotKey();
     m_grid->setRows(m_appModel->tiles());
+    // The log source (a child process) and the hot key start once the window is on screen:
+    // nothing they deliver can show before that, and the window maps sooner.
+    MainQueue::post(this, [this] {
+        // A window closed in between has released its model for good.
+        if (isVisible() && m_appModel) {
+            m_appModel->startInput();
+            m_appModel->bindDebugHotKey();
+        }
+    });
 }
 
 void AppWindow::configure() {

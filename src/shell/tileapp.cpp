@@ -16,6 +16,8 @@
 #include <QEvent>
 #include <QWindow>
 
+#include <cstdio>
+
 namespace {
 
 TileApp *instance = nullptr;
@@ -39,50 +41,49 @@ TileApp::TileApp(Services services, QObject *parent)
     // The order is the application's declaration order; the first kind is the URL listener,
     // whose work is done by handleUrl without a window of its own.
     m_kinds = {
-        {QStringLiteral("EventListener"),
-         Localizable::string(QStringLiteral("Event listener")),
-         {},
-         {0, 0},
-         {}},
-        {QStringLiteral("OnBoarding"), OnBoardingWindow::windowTitleText(),
-         OnBoardingWindow::windowTitleText(), OnBoardingWindow::contentSize,
-         // The application hands in its preferences (main); without them the automatic tiles
-         // step lists no groups.
-         [] {
-             return new OnBoardingWindow(nullptr);
-         }},
+        {.id = QStringLiteral("EventListener"),
+         .title = Localizable::string(QStringLiteral("Event listener")),
+         .size = {0, 0}},
+        // The application hands in its preferences (main); without them the automatic tiles
+        // step lists no groups.
+        {.id = QStringLiteral("OnBoarding"),
+         .title = OnBoardingWindow::windowTitleText(),
+         .registryTitle = OnBoardingWindow::windowTitleText(),
+         .size = OnBoardingWindow::contentSize,
+         .factory =
+             [] {
+                 return new OnBoardingWindow(nullptr);
+             }},
         // The knowledge window comes from its own folder (main() sets its factory); it never
         // enters the registry and is found by its title beginning "Knowledge".
-        {QStringLiteral("kb"), QStringLiteral("Knowledge Base"), {}, {820, 580}, {}},
-        {QStringLiteral("new"), {}, {}, {}, {}},
+        {.id = QStringLiteral("kb"), .title = QStringLiteral("Knowledge Base"), .size = {820, 580}},
+        {.id = QStringLiteral("new"), .single = false},
         // The welcome window plugs in through setWindowFactory (WelcomeSetup).
-        {QStringLiteral("WelcomeWindow"),
-         QStringLiteral("Welcome to quorbel"),
-         QStringLiteral("Welcome to quorbel"),
-         {600, 400},
-         {}},
-        {QStringLiteral("process"),
-         QStringLiteral("New App"),
-         QStringLiteral("New App"),
-         {400, 210},
-         placeholder(QStringLiteral("New App"), QStringLiteral("New App picker"), {400, 210})},
-        {QStringLiteral("MessageWindow"),
-         {},
-         {},
-         {300, 200},
-         placeholder(QString(), QStringLiteral("message window"), {300, 200})},
+        {.id = QStringLiteral("WelcomeWindow"),
+         .title = QStringLiteral("Welcome to quorbel"),
+         .registryTitle = QStringLiteral("Welcome to quorbel"),
+         .size = {600, 400}},
+        {.id = QStringLiteral("process"),
+         .title = QStringLiteral("New App"),
+         .registryTitle = QStringLiteral("New App"),
+         .size = {400, 210},
+         .factory =
+             placeholder(QStringLiteral("New App"), QStringLiteral("New App picker"), {400, 210})},
+        {.id = QStringLiteral("MessageWindow"),
+         .size = {300, 200},
+         .factory = placeholder(QString(), QStringLiteral("message window"), {300, 200}),
+         .single = false},
         // The settings window plugs in its own factory (SettingsWindow::install).
-        {QStringLiteral("Settings"),
-         QStringLiteral("Settings"),
-         QStringLiteral("Settings"),
-         {600, 420},
-         {}},
-        {QStringLiteral("FeedbackWindow"),
-         QStringLiteral("Send feedback"),
-         QStringLiteral("Send feedback"),
-         {500, 300},
-         placeholder(QStringLiteral("Send feedback"), QStringLiteral("feedback window"),
-                     {500, 300})},
+        {.id = QStringLiteral("Settings"),
+         .title = QStringLiteral("Settings"),
+         .registryTitle = QStringLiteral("Settings"),
+         .size = {600, 420}},
+        {.id = QStringLiteral("FeedbackWindow"),
+         .title = QStringLiteral("Send feedback"),
+         .registryTitle = QStringLiteral("Send feedback"),
+         .size = {500, 300},
+         .factory = placeholder(QStringLiteral("Send feedback"), QStringLiteral("feedback window"),
+                                {500, 300})},
     };
     m_tileWindowFactory = [](const LaunchArguments &arguments) -> QWidget * {
         auto *window =
@@ -91,6 +92,7 @@ TileApp::TileApp(Services services, QObject *parent)
         window->setProperty(processNameProperty, arguments.processName);
         return window;
     };
+    m_clock.start();
     if (!instance) {
         instance = this;
     }
@@ -121,6 +123,15 @@ void TileApp::setWindowFactory(const QString &id, Factory factory) {
     }
 }
 
+void TileApp::setWindowReuse(const QString &id, Reuse reuse) {
+    for (WindowKind &entry : m_kinds) {
+        if (entry.id == id) {
+            entry.reuse = std::move(reuse);
+            return;
+        }
+    }
+}
+
 void TileApp::setTileWindowFactory(TileWindowFactory factory) {
     m_tileWindowFactory = std::move(factory);
 }
@@ -143,11 +154,15 @@ const TileApp::WindowKind *TileApp::kind(const QString &id) const {
 }
 
 void TileApp::openWindow(const QString &id, bool focusIfOpen) {
-    if (focusIfOpen) {
-        if (const std::optional<QString> title = OpenWindows::title(id)) {
-            forEachWindow(*title, &TileApp::bringToFront);
-            return;
-        }
+    if (!focusIfOpen) {
+        // Asked for a further window of the kind on purpose; the URL would bring the open
+        // one forward.
+        MainQueue::post(this, [this, id] { createWindow(id); });
+        return;
+    }
+    if (const std::optional<QString> title = OpenWindows::title(id)) {
+        forEachWindow(*title, &TileApp::bringToFront);
+        return;
     }
     openUrl(UrlRouter::windowUrl(id));
 }
@@ -159,25 +174,98 @@ void TileApp::openUrl(const QString &url) {
     MainQueue::post(this, [this, url] { handleUrl(url); });
 }
 
-void TileApp::handleUrl(const QString &url) {
+void TileApp::openOutsideUrl(const QString &url) {
+    if (!UrlRouter::isOwnUrl(url)) {
+        return;
+    }
+    MainQueue::post(this, [this, url] { handleUrl(url, UrlOrigin::outside); });
+}
+
+void TileApp::setOutsideWindowLimit(int burst, int refillMs) {
+    m_outsideWindows = TokenBucket(burst, refillMs);
+}
+
+void TileApp::handleUrl(const QString &url, UrlOrigin origin) {
     const UrlRouter::Route route = UrlRouter::route(url);
     switch (route.kind) {
     case UrlRouter::Route::Kind::ignored:
         return;
     case UrlRouter::Route::Kind::tileWindow: {
+        // Resetting an open window costs nothing; only a new window counts against the limit.
+        if (origin == UrlOrigin::outside && tileWindowWouldOpen(route.value) &&
+            !admitOutsideWindow()) {
+            return;
+        }
         const bool focus = m_services.focusReopenedWindow ? m_services.focusReopenedWindow() : true;
         openTileWindow(route.value, focus);
         closeWindows(QStringLiteral("Welcome"), allWindows);
         return;
     }
     case UrlRouter::Route::Kind::window:
-        if (route.value == QLatin1String("new")) {
-            createTileWindow();
-        } else {
-            createWindow(route.value);
-        }
+        openKind(route.value, origin);
         return;
     }
+}
+
+void TileApp::openKind(const QString &id, UrlOrigin origin) {
+    if (id == QLatin1String("new")) {
+        // Makes a window only for an argument quorbel itself queued, so an outside URL adds
+        // none of its own.
+        createTileWindow();
+        return;
+    }
+    const WindowKind *entry = kind(id);
+    if (!entry || !entry->factory) {
+        return;
+    }
+    if (entry->single) {
+        // Also what the menus do through the registry; here it holds for every way in,
+        // including requests that arrive before the first window has registered.
+        const QList<QWidget *> open = windowsOfKind(id);
+        if (!open.isEmpty()) {
+            QWidget *window = open.constLast();
+            if (entry->reuse) {
+                entry->reuse(window);
+            }
+            MainQueue::post(this, [window = QPointer<QWidget>(window)] { bringToFront(window); });
+            return;
+        }
+    } else if (origin == UrlOrigin::outside && !admitOutsideWindow()) {
+        return;
+    }
+    createWindow(id);
+}
+
+QList<QWidget *> TileApp::windowsOfKind(const QString &id) const {
+    QList<QWidget *> list;
+    for (QWidget *window : windows()) {
+        if (window->property(kindProperty).toString() == id) {
+            list.append(window);
+        }
+    }
+    return list;
+}
+
+bool TileApp::tileWindowWouldOpen(const QString &name) const {
+    return !OpenProcessNames::contains(name) && !m_pendingTileNames.contains(name) &&
+           !findTileWindow(windows(), name);
+}
+
+bool TileApp::admitOutsideWindow() {
+    const qint64 now = m_clock.elapsed();
+    if (m_outsideWindows.take(now)) {
+        return true;
+    }
+    // One line for a flood, not one per dropped request.
+    if (m_lastRefusalNote < 0 || now - m_lastRefusalNote >= refusalNoteMs) {
+        m_lastRefusalNote = now;
+        std::fprintf(stderr,
+                     "quorbel: other programs ask for new windows faster than %d at once and one "
+                     "every %lld ms; the requests beyond that are dropped\n",
+                     m_outsideWindows.capacity(),
+                     static_cast<long long>(m_outsideWindows.refillMs()));
+    }
+    return false;
 }
 
 void TileApp::createWindow(const QString &id) {
@@ -198,6 +286,9 @@ void TileApp::createTileWindow() {
     std::optional<QStringList> list;
     if (std::optional<TilesArguments> argument = Arguments::take<TilesArguments>()) {
         list = argument->arguments;
+        if (!list->isEmpty()) {
+            m_pendingTileNames.remove(list->constFirst());
+        }
     }
     // Without an argument the tile window would only show "Empty" and close itself, so none
     // is made at all.
@@ -213,6 +304,10 @@ void TileApp::createTileWindow() {
         window->setProperty(processNameProperty, arguments->processName);
     }
     adopt(window, QStringLiteral("new"));
+    // Styled before it is first shown: changing the flags of a shown window replaces its
+    // native window, which the user sees as a second window flashing in.
+    const bool onTop = m_services.showOnTop ? m_services.showOnTop() : true;
+    window->setWindowFlags(tileWindowFlags(window->windowFlags(), onTop));
     window->show();
     tileWindowAppeared(arguments->processName);
     emit windowOpened(QStringLiteral("new"), window);
@@ -290,7 +385,8 @@ void TileApp::openTileWindow(const QString &name, bool activate) {
         // Staying behind the active application needs nothing here: no window is raised.
         return;
     }
-    if (!findTileWindow(windows(), name)) {
+    if (!findTileWindow(windows(), name) && !m_pendingTileNames.contains(name)) {
+        m_pendingTileNames.insert(name);
         Arguments::add(TilesArguments{{name}});
         openUrl(UrlRouter::windowUrl(QStringLiteral("new")));
     }
@@ -368,12 +464,7 @@ void TileApp::forEachWindow(const QString &prefix, std::function<void(QWidget *)
 
 void TileApp::applyWindowStyle(bool onTop, const QString &prefix) {
     for (QWidget *window : windowsWithTitlePrefix(windows(), prefix)) {
-        Qt::WindowFlags flags = window->windowFlags();
-        flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-        // No minimise, maximise or close control: a tile window closes from its first tile.
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+        const Qt::WindowFlags flags = tileWindowFlags(window->windowFlags(), onTop);
         if (QWindow *handle = window->windowHandle();
             handle && (flags ^ window->windowFlags()) == Qt::WindowStaysOnTopHint) {
             // Only the level changes: the native window takes the new hint as it is (on X11 a
@@ -391,6 +482,15 @@ void TileApp::applyWindowStyle(bool onTop, const QString &prefix) {
             m_restyling = false;
         }
     }
+}
+
+Qt::WindowFlags TileApp::tileWindowFlags(Qt::WindowFlags flags, bool onTop) {
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // No minimise, maximise or close control: a tile window closes from its first tile.
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    flags &=
+        ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    return flags;
 }
 
 void TileApp::bringToFront(QWidget *window) {

@@ -157,7 +157,7 @@ private slots:
         QTRY_COMPARE(m_sources.size(), 1);
         QCOMPARE(m_sources.constFirst()->m_configuration.appName, name);
         QCOMPARE(m_sources.constFirst()->m_configuration.subsystem.value_or(QString()), subsystem);
-        QVERIFY(m_sources.constFirst()->isRunning());
+        QTRY_VERIFY(m_sources.constFirst()->isRunning());
         QCOMPARE(window->appModel()->processName(), name);
         window->close();
         // Closing releases the model and with it the source.
@@ -292,8 +292,10 @@ private slots:
         QTRY_COMPARE(m_sources.size(), 0);
     }
 
-    // Follows a real file with the real source and saves a picture of the window; run it under
-    // Xvfb with QUORBEL_SCREENSHOT_DIR set (see the closing note of the shell work).
+    // Follows a real file with the real source and saves a picture of the window (the picture
+    // is looked at, not compared). On an X server, for example after `Xvfb :14 &`:
+    //   DISPLAY=:14 QT_QPA_PLATFORM=xcb QUORBEL_SCREENSHOT_DIR=/tmp/shots
+    //   build/tests/appwindow_test screenshotOfARealFile
     void screenshotOfARealFile() {
         const QString dir = qEnvironmentVariable("QUORBEL_SCREENSHOT_DIR");
         if (dir.isEmpty()) {

@@ -3,6 +3,9 @@
 #include "shell/messagewindow.h"
 #include "storage/localizable.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -79,8 +82,9 @@ void FeedbackWindowTest::appMessageCoding_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("text") << QByteArray(R"({"text":"hello"})") << true << u"hello"_qs;
     QTest::newRow("extra keys") << QByteArray(R"({"text":"a","x":1})") << true << u"a"_qs;
-    QTest::newRow("missing text") << QByteArray(R"({"x":1})") << false << QString();
-    QTest::newRow("text not a string") << QByteArray(R"({"text":3})") << false << QString();
+    QTest::newRow("missing text") << QByteArray(R"({"x":1})") << false << u"text"_qs;
+    QTest::newRow("text null") << QByteArray(R"({"text":null})") << false << u"text"_qs;
+    QTest::newRow("text not a string") << QByteArray(R"({"text":3})") << false << u"text"_qs;
     QTest::newRow("not an object") << QByteArray(R"(["text"])") << false << QString();
 }
 
@@ -88,14 +92,22 @@ void FeedbackWindowTest::appMessageCoding() {
     QFETCH(QByteArray, json);
     QFETCH(bool, valid);
     QFETCH(QString, text);
-    const std::optional<AppMessage> message = AppMessage::fromJson(json);
-    QCOMPARE(message.has_value(), valid);
-    if (message) {
-        QCOMPARE(message->text, text);
-        QCOMPARE(AppMessage::fromJson(message->toJson()), message);
-        QSet<AppMessage> set{*message, AppMessage{text}};
-        QCOMPARE(set.size(), 1);
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonValue value =
+        document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    const DecodeResult<AppMessage> message = AppMessage::decode(value);
+    QCOMPARE(message.ok(), valid);
+    if (!message) {
+        // A failure names the key it is about.
+        QCOMPARE(message.error().codingPath.value(0), text);
+        return;
     }
+    QCOMPARE(message->text, text);
+    const DecodeResult<AppMessage> again = AppMessage::decode(message->encode());
+    QVERIFY(again.ok());
+    QCOMPARE(*again, *message);
+    QSet<AppMessage> set{*message, AppMessage{text}};
+    QCOMPARE(set.size(), 1);
 }
 
 QTEST_MAIN(FeedbackWindowTest)

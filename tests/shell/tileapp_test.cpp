@@ -2,6 +2,7 @@
 #include "knowledgeview/knowledgewindow.h"
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
+#include "platform/urlrouter.h"
 #include "shell/appdelegate.h"
 #include "shell/openprocessnames.h"
 #include "shell/tileapp.h"
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
@@ -31,6 +33,24 @@ QStringList tileNames(TileApp &app) {
     }
     return names;
 }
+
+// Counts, per object, the native windows shown (a map on a window system) and the native
+// window ids a widget was given.
+class NativeWindowCount final : public QObject {
+public:
+    QList<QObject *> shown;
+    QList<QObject *> idChanges;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QWindow *>(watched)) {
+            shown.append(watched);
+        } else if (event->type() == QEvent::WinIdChange && watched->isWidgetType()) {
+            idChanges.append(watched);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -92,10 +112,96 @@ private slots:
         }
     }
 
-    void openWindowTwiceBeforeShownOpensTwo() {
-        m_app->openWindow("WelcomeWindow");
-        m_app->openWindow("WelcomeWindow");
-        QTRY_COMPARE(m_app->windows().size(), 2);
+    // Requests that arrive before the first window has registered, from the menus or from
+    // other programs, still leave one window of a single kind: the open one comes forward.
+    void singleKindsOpenOneWindow_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("outside");
+        for (const char *id : {"OnBoarding", "kb", "WelcomeWindow", "process", "FeedbackWindow"}) {
+            QTest::addRow("%s from the menus", id) << QString::fromLatin1(id) << false;
+            QTest::addRow("%s from other programs", id) << QString::fromLatin1(id) << true;
+        }
+    }
+
+    void singleKindsOpenOneWindow() {
+        QFETCH(QString, id);
+        QFETCH(bool, outside);
+        int made = 0;
+        m_app->setWindowFactory(id, [&made, id]() -> QWidget * {
+            ++made;
+            auto *window = new QWidget;
+            window->setWindowTitle("Stand-in " + id);
+            return window;
+        });
+        for (int i = 0; i < 1000; ++i) {
+            if (outside) {
+                m_app->openOutsideUrl("vexmoor://" + id);
+            } else {
+                m_app->openWindow(id);
+            }
+        }
+        QTRY_COMPARE(made, 1);
+        QTest::qWait(20);
+        MainQueue::runPending();
+        QCOMPARE(made, 1);
+        QCOMPARE(titles(m_app->windows()), QStringList{"Stand-in " + id});
+    }
+
+    // A second knowledge request before its window shows hands its article to that window.
+    void anOpenSingleWindowTakesTheNextRequest() {
+        QList<QWidget *> reused;
+        m_app->setWindowFactory("kb", [] {
+            auto *window = new QWidget;
+            window->setWindowTitle("Knowledge Base");
+            return window;
+        });
+        m_app->setWindowReuse("kb", [&reused](QWidget *window) { reused.append(window); });
+        m_app->openWindow("kb");
+        m_app->openWindow("kb");
+        QTRY_COMPARE(reused.size(), 1);
+        QCOMPARE(m_app->windows(), reused);
+    }
+
+    // Other programs open at most a burst of new tile windows, however many names they send;
+    // a name already asked for costs nothing, and quorbel's own requests are not limited.
+    void outsideUrlsOpenABoundedNumberOfTileWindows() {
+        m_app->setOutsideWindowLimit(3, 3600 * 1000);
+        for (int i = 0; i < 1000; ++i) {
+            m_app->openOutsideUrl("vexmoor://new/Same");
+        }
+        for (int i = 0; i < 1000; ++i) {
+            m_app->openOutsideUrl(UrlRouter::tileWindowUrl("App " + QString::number(i)));
+        }
+        QTRY_COMPARE(tileNames(*m_app), (QStringList{"Same", "App 0", "App 1"}));
+        QTest::qWait(20);
+        MainQueue::runPending();
+        QCOMPARE(tileNames(*m_app).size(), 3);
+        for (int i = 0; i < 1000; ++i) {
+            m_app->openOutsideUrl("vexmoor://MessageWindow");
+        }
+        MainQueue::runPending();
+        QCOMPARE(m_app->windows().size(), 3);
+        // An open name resets its window and opens nothing, also past the limit.
+        QSignalSpy reset(&Notifications::shared(), &Notifications::openProcessName);
+        m_app->openOutsideUrl("vexmoor://new/Same");
+        MainQueue::runPending();
+        QCOMPARE(reset.count(), 1);
+        for (const QString name : {"Own 1", "Own 2", "Own 3", "Own 4"}) {
+            m_app->openTileWindow(name, true);
+        }
+        QTRY_COMPARE(tileNames(*m_app).size(), 7);
+    }
+
+    // Two requests for one name before its window is made open one window.
+    void aNameAskedForTwiceOpensOneWindow() {
+        for (int i = 0; i < 5; ++i) {
+            m_app->handleUrl("vexmoor://new/Twice");
+        }
+        QTRY_COMPARE(tileNames(*m_app), QStringList{"Twice"});
+        QTest::qWait(20);
+        MainQueue::runPending();
+        QCOMPARE(tileNames(*m_app), QStringList{"Twice"});
+        QCOMPARE(Arguments::count("TilesArguments"), 0);
     }
 
     void registeredWindowComesForward() {
@@ -262,7 +368,11 @@ private slots:
         QTRY_COMPARE(titles(m_app->windows()), QStringList{"Welcome to quorbel"});
     }
 
+    // The launch makes its tile window once: styled before it first shows, it keeps its
+    // native window (a replaced one would flash in as a second window).
     void laterRunWithNameOpensTileWindow() {
+        NativeWindowCount native;
+        qApp->installEventFilter(&native);
         AppDelegate delegate(*m_app,
                              {[] { return false; },
                               [](bool) {
@@ -271,7 +381,14 @@ private slots:
         delegate.applicationDidFinishLaunching();
         QTRY_COMPARE(tileNames(*m_app), QStringList{"My App"});
         QTest::qWait(50);
+        MainQueue::runPending();
+        QCoreApplication::processEvents();
         QCOMPARE(m_app->windows().size(), 1);
+        QWidget *window = m_app->windows().constFirst();
+        QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(native.shown, QList<QObject *>{window->windowHandle()});
+        QCOMPARE(native.idChanges, QList<QObject *>{window});
+        qApp->removeEventFilter(&native);
     }
 
     // A URL that opens no tile window leaves the launch with the welcome window, as one
