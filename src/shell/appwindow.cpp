@@ -144,28 +144,14 @@ void AppWindow::relayout() {
 }
 
 void AppWindow::paintEvent(QPaintEvent *event) {
-    // The gradient lies under every tile, so each redraw of a value repaints the piece of it
-    // under that value: it is drawn once per height and palette into a narrow strip (it runs
-    // from top to bottom, every row one colour) and then copied side by side.
-    const qreal dpr = devicePixelRatioF();
-    const QColor top = Palette::tilePink();
-    const QColor bottom = Palette::tilePurple();
-    if (m_background.isNull() || m_background.height() != qRound(height() * dpr) ||
-        m_background.devicePixelRatio() != dpr || m_backgroundTop != top ||
-        m_backgroundBottom != bottom) {
-        m_backgroundTop = top;
-        m_backgroundBottom = bottom;
-        m_background = QPixmap(qRound(backgroundStripWidth * dpr), qRound(height() * dpr));
-        m_background.setDevicePixelRatio(dpr);
-        QPainter painter(&m_background);
-        QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, top);
-        gradient.setColorAt(1, bottom);
-        painter.fillRect(QRect(0, 0, backgroundStripWidth, height()), gradient);
-    }
+    // Only the region asked for: a new value repaints the gradient under its own text, not
+    // under the whole window.
     QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, Palette::tilePink());
+    gradient.setColorAt(1, Palette::tilePurple());
     for (const QRect &area : event->region()) {
-        painter.drawTiledPixmap(area, m_background, area.topLeft());
+        painter.fillRect(area, gradient);
     }
 }
 

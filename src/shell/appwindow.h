@@ -3,9 +3,7 @@
 #include "storage/alertqueue.h"
 #include "storage/launcharguments.h"
 
-#include <QColor>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QPointer>
 #include <QWindow>
 
@@ -70,11 +68,6 @@ private:
     QWidget *m_content = nullptr;
     TileGrid *m_grid = nullptr;
     bool m_started = false;
-    // The gradient of the window's height in a strip this wide.
-    static constexpr int backgroundStripWidth = 32;
-    QPixmap m_background;
-    QColor m_backgroundTop;
-    QColor m_backgroundBottom;
     QPointer<QWindow> m_watchedHandle;
     bool m_wasExposed = false;
 };

@@ -73,11 +73,11 @@ void CachedText::draw(QPainter &painter, const QRectF &rect, const QString &text
 void CachedText::render(qreal dpr) {
     ++m_renderCount;
     m_dpr = dpr;
-    m_pixmap = QPixmap();
     m_area = QRect();
     m_block = TilePainting::layoutText(m_rect, m_text, m_font, m_alignment);
     const TilePainting::TextBlock &block = m_block;
     if (block.lines.isEmpty()) {
+        m_pixmap = QPixmap();
         return;
     }
     // The pixmap starts on a whole device pixel, so the glyphs fall on the same pixels as
@@ -89,9 +89,13 @@ void CachedText::render(qreal dpr) {
     m_area = QRectF(m_origin, QSizeF(device.size()) / dpr).toAlignedRect();
     m_direct = usesSubpixelText(m_font);
     if (m_direct) {
+        m_pixmap = QPixmap();
         return;
     }
-    m_pixmap = QPixmap(device.size());
+    // A new value mostly has as many digits as the last one: the pixmap is kept then.
+    if (m_pixmap.size() != device.size()) {
+        m_pixmap = QPixmap(device.size());
+    }
     m_pixmap.setDevicePixelRatio(dpr);
     m_pixmap.fill(Qt::transparent);
     QPainter p(&m_pixmap);

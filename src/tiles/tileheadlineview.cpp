@@ -186,11 +186,10 @@ void TileHeadlineView::paintEvent(QPaintEvent *) {
     const bool fading = m_fade.state() == QAbstractAnimation::Running;
     const qreal progress = fading ? m_fade.currentValue().toReal() : 1.0;
     const auto drawLine = [&](const QString &text, qreal alpha) {
-        const QFontMetricsF metrics(font);
-        const QString elided = metrics.elidedText(text, Qt::ElideRight, area.width());
         QColor c = color();
         c.setAlphaF(float(alpha));
-        TilePainting::drawText(p, area, elided, font, c, false, Qt::AlignCenter);
+        // One line high: the text is elided to the width.
+        TilePainting::drawText(p, area, text, font, c, false, Qt::AlignCenter);
     };
     if (fading && !m_previousText.isEmpty()) {
         drawLine(m_previousText, 1.0 - progress);

@@ -3,6 +3,7 @@
 #include "uikit/palette.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <QWidget>
@@ -20,6 +21,13 @@ struct Line {
 
 QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int maxLines) {
     QList<Line> lines;
+    if (maxLines <= 1) {
+        // One line takes the whole text, elided: no line breaking to do.
+        const QFontMetricsF metrics(font);
+        const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+        lines.append({elided, metrics.horizontalAdvance(elided)});
+        return lines;
+    }
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -94,17 +102,35 @@ void TilePainting::drawTextBlock(QPainter &painter, const TextBlock &block, cons
     painter.save();
     painter.setFont(font);
     for (const TextBlock::PlacedLine &line : block.lines) {
-        if (shadow) {
-            QColor shade(0, 0, 0);
-            shade.setAlphaF(float(textShadowOpacity * 0.4 * color.alphaF()));
-            painter.setPen(shade);
-            for (const QPointF &d : {QPointF(-0.8, 0), QPointF(0.8, 0), QPointF(0, -0.8),
-                                     QPointF(0, 0.8), QPointF(0, 0)}) {
-                painter.drawText(line.baseline + d, line.text);
+        if (!shadow) {
+            painter.setPen(color);
+            painter.drawText(line.baseline, line.text);
+            continue;
+        }
+        // Six passes over the same glyphs: shaped once, as drawing the text would shape it.
+        QTextLayout layout(line.text, font, painter.device());
+        layout.beginLayout();
+        QTextLine shaped = layout.createLine();
+        layout.endLayout();
+        if (!shaped.isValid()) {
+            continue;
+        }
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        // The runs' positions hold the baseline at the line's ascent.
+        const QPointF origin = line.baseline - QPointF(0, shaped.ascent());
+        QColor shade(0, 0, 0);
+        shade.setAlphaF(float(textShadowOpacity * 0.4 * color.alphaF()));
+        painter.setPen(shade);
+        for (const QPointF &d : {QPointF(-0.8, 0), QPointF(0.8, 0), QPointF(0, -0.8),
+                                 QPointF(0, 0.8), QPointF(0, 0)}) {
+            for (const QGlyphRun &run : runs) {
+                painter.drawGlyphRun(origin + d, run);
             }
         }
         painter.setPen(color);
-        painter.drawText(line.baseline, line.text);
+        for (const QGlyphRun &run : runs) {
+            painter.drawGlyphRun(origin, run);
+        }
     }
     painter.restore();
 }
