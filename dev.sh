@@ -18,7 +18,7 @@ PACKAGES=(
     libhyperscan-dev                                    # the tile matcher's prefilter (amd64)
     libbenchmark-dev                                    # bench/
     systemd coreutils                                   # journal tests (systemd-journald); tail -F
-    xvfb xauth                                          # screenshot runs of the window tests
+    xvfb xauth libxcb1-dev                              # screenshot runs; bench_startup watches X
     clang-format clang-tidy clazy python3               # format and lint (run-clang-tidy)
 )
 
