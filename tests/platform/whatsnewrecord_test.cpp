@@ -165,8 +165,12 @@ private slots:
             texts.append(u"2.%1.%2"_qs.arg(i % distinct).arg(i % 7 == 0 ? u"x"_qs : u"0"_qs));
         }
         {
-            QSettings settings(file, QSettings::IniFormat);
-            settings.setValue(WhatsNewRecord::settingsKey(), texts);
+            // Written as the settings file holds a list, without the settings writer, which is
+            // slow on a list this long under the address sanitizer.
+            QFile ini(file);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            const QStringList key = WhatsNewRecord::settingsKey().split(u'/');
+            ini.write(u"[%1]\n%2=%3\n"_qs.arg(key.at(0), key.at(1), texts.join(u", "_qs)).toUtf8());
         }
         QSettings settings(file, QSettings::IniFormat);
         WhatsNewRecord record(settings);
