@@ -2,6 +2,7 @@
 #include "knowledgeview/knowledgefilename.h"
 #include "knowledgeview/knowledgewindow.h"
 #include "knowledgeview/openknowledge.h"
+#include "platform/diagnostics.h"
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
 #include "platform/updatecontroller.h"
@@ -25,7 +26,6 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstdio>
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -72,9 +72,9 @@ std::optional<int> handOver(SingleInstance &instance, const QStringList &argumen
     case SingleInstance::HandOver::delivered:
         return 0;
     case SingleInstance::HandOver::notResponding:
-        std::fputs("quorbel: the running quorbel is not responding; this launch ends without "
-                   "opening anything. Try again once it responds, or end it first.\n",
-                   stderr);
+        Diagnostics::print(QStringLiteral(
+            "the running quorbel is not responding; this launch ends without opening anything. "
+            "Try again once it responds, or end it first."));
         return 1;
     case SingleInstance::HandOver::noInstance:
         break;
@@ -93,9 +93,7 @@ void printWindowsOnOpening(TileApp &app) {
         for (const QWidget *window : app.windows()) {
             titles.append(window->windowTitle());
         }
-        std::fprintf(stderr, "windows: %s\n",
-                     QJsonDocument(titles).toJson(QJsonDocument::Compact).constData());
-        std::fflush(stderr);
+        Diagnostics::printExact("windows: " + QJsonDocument(titles).toJson(QJsonDocument::Compact));
     });
 }
 

@@ -1,7 +1,8 @@
 #include "engine/linesplitter.h"
 
+#include "platform/diagnostics.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -39,8 +40,7 @@ void LineSplitter::keepFrom(std::size_t start) {
 
 void LineSplitter::reportCut() {
     ++m_cutLines;
-    std::fprintf(stderr,
-                 "quorbel: a line longer than %zu bytes was cut; its rest up to the line end was "
-                 "dropped\n",
-                 m_maximumLine);
+    Diagnostics::print(QStringLiteral("a line longer than %1 bytes was cut; its rest up to the "
+                                      "line end was dropped")
+                           .arg(m_maximumLine));
 }

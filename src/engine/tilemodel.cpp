@@ -3,11 +3,11 @@
 #include "engine/capturegroups.h"
 #include "engine/linescanner.h"
 #include "engine/numerictext.h"
+#include "platform/diagnostics.h"
 #include "platform/mainqueue.h"
 #include "storage/jsonfields.h"
 #include "storage/localizable.h"
 
-#include <QDebug>
 #include <QMetaMethod>
 #include <QTimer>
 
@@ -181,10 +181,9 @@ void TileModel::noteStoppedLine(const QString &pattern) {
         return;
     }
     m_reportedStoppedPattern = pattern;
-    qWarning().noquote() << QStringLiteral(
-                                "quorbel: the pattern \"%1\" of a tile was stopped on a line: "
-                                "matching it takes too long; such lines are skipped")
-                                .arg(pattern);
+    Diagnostics::print(QStringLiteral("the pattern \"%1\" of a tile was stopped on a line: "
+                                      "matching it takes too long; such lines are skipped")
+                           .arg(pattern));
 }
 
 bool TileModel::matchesLines() const {

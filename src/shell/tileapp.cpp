@@ -1,5 +1,6 @@
 #include "shell/tileapp.h"
 
+#include "platform/diagnostics.h"
 #include "platform/mainqueue.h"
 #include "platform/notifications.h"
 #include "platform/urlrouter.h"
@@ -15,8 +16,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWindow>
-
-#include <cstdio>
 
 namespace {
 
@@ -259,11 +258,11 @@ bool TileApp::admitOutsideWindow() {
     // One line for a flood, not one per dropped request.
     if (m_lastRefusalNote < 0 || now - m_lastRefusalNote >= refusalNoteMs) {
         m_lastRefusalNote = now;
-        std::fprintf(stderr,
-                     "quorbel: other programs ask for new windows faster than %d at once and one "
-                     "every %lld ms; the requests beyond that are dropped\n",
-                     m_outsideWindows.capacity(),
-                     static_cast<long long>(m_outsideWindows.refillMs()));
+        Diagnostics::print(QStringLiteral("other programs ask for new windows faster than %1 at "
+                                          "once and one every %2 ms; the requests beyond that are "
+                                          "dropped")
+                               .arg(m_outsideWindows.capacity())
+                               .arg(m_outsideWindows.refillMs()));
     }
     return false;
 }

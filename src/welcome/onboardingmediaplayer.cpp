@@ -1,9 +1,9 @@
 #include "welcome/onboardingmediaplayer.h"
 
+#include "platform/diagnostics.h"
+
 #include <QFileInfo>
 #include <QMovie>
-
-#include <cstdio>
 
 OnboardingMediaPlayer::OnboardingMediaPlayer(const QString &name, QObject *parent)
     : OnboardingVideoPlayer(parent)
@@ -74,7 +74,5 @@ void OnboardingMediaPlayer::fail(const QString &why) {
     }
     m_failed = true;
     // The step keeps working without its video; one line says why it stays still.
-    std::fprintf(stderr, "quorbel: the video \"%s\" does not play: %s\n", qPrintable(m_name),
-                 qPrintable(why));
-    std::fflush(stderr);
+    Diagnostics::print(QStringLiteral("the video \"%1\" does not play: %2").arg(m_name, why));
 }

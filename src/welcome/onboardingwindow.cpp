@@ -1,6 +1,7 @@
 #include "welcome/onboardingwindow.h"
 
 #include "knowledge/inlinemarkup.h"
+#include "platform/diagnostics.h"
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
 #include "uikit/palette.h"
@@ -24,8 +25,6 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace {
 
@@ -63,7 +62,7 @@ QWidget *logoView(QWidget *parent) {
         pixmap.setDevicePixelRatio(ratio);
         logo->setPixmap(pixmap);
     } else {
-        std::fprintf(stderr, "quorbel: the onboarding logo is not part of this build\n");
+        Diagnostics::print(QStringLiteral("the onboarding logo is not part of this build"));
         logo->setText(QStringLiteral("quorbel"));
         logo->setFont(OnboardingText::largeTitle());
     }

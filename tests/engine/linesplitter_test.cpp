@@ -1,36 +1,12 @@
 #include "engine/linesplitter.h"
 
-#include <QTemporaryFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-namespace {
-
-// Runs `body` with standard error sent to a file and returns what it printed.
-QByteArray captureStderr(const std::function<void()> &body) {
-    std::fflush(stderr);
-    QTemporaryFile file;
-    if (!file.open()) {
-        return {};
-    }
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(file.handle(), STDERR_FILENO);
-    body();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    file.seek(0);
-    return file.readAll();
-}
-
-} // namespace
 
 using Chunks = std::vector<std::string>;
 using Lines = std::vector<std::string>;
@@ -154,23 +130,23 @@ private slots:
             lengths.push_back(line.size());
         };
         std::size_t largest = 0;
-        const QByteArray printed = captureStderr([&] {
-            // 64 MiB without a line end, then an ordinary line.
-            for (int i = 0; i < 256; ++i) {
-                std::memcpy(splitter.prepare(chunk), plain.data(), chunk);
-                splitter.commit(chunk, sink);
-                largest = std::max(largest, splitter.capacity());
-            }
-            const std::string tail = "\nshort\n";
-            std::memcpy(splitter.prepare(tail.size()), tail.data(), tail.size());
-            splitter.commit(tail.size(), sink);
-        });
+        // One line says so, whatever the length of the line.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^quorbel: a line longer than \\d+ bytes was cut")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("cut")));
+        // 64 MiB without a line end, then an ordinary line.
+        for (int i = 0; i < 256; ++i) {
+            std::memcpy(splitter.prepare(chunk), plain.data(), chunk);
+            splitter.commit(chunk, sink);
+            largest = std::max(largest, splitter.capacity());
+        }
+        const std::string tail = "\nshort\n";
+        std::memcpy(splitter.prepare(tail.size()), tail.data(), tail.size());
+        splitter.commit(tail.size(), sink);
         QCOMPARE(lengths, (std::vector<std::size_t>{LineSplitter::kMaximumLine, 5}));
         QVERIFY2(largest < 4 * LineSplitter::kMaximumLine, qPrintable(QString::number(largest)));
         QVERIFY2(splitter.capacity() <= LineSplitter::kMaximumLine,
                  qPrintable(QString::number(splitter.capacity())));
-        QCOMPARE(printed.count('\n'), 1);
-        QVERIFY2(printed.contains("cut"), printed.constData());
     }
 
     void linesKeepReadablePaddingAfterThem() {

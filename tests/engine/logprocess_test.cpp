@@ -11,12 +11,9 @@
 #include <QThread>
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -98,18 +95,14 @@ Texts readTexts(const Chunks &chunks, std::size_t maximumLine, bool lineByLine) 
     return texts;
 }
 
-// Standard error to /dev/null while `body` runs: the splitter reports every line it cuts.
+// Without Qt's messages while `body` runs: the splitter says every line it cuts, and these
+// runs cut many on purpose.
 template <typename Body>
 void quietly(Body body) {
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ::dup2(null, STDERR_FILENO);
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     body();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(null);
-    ::close(saved);
+    qInstallMessageHandler(previous);
 }
 
 QString hex(const QByteArray &bytes) {
