@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/webpages.h"
+#include "uikit/urlopener.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,8 @@ struct AppMenuHooks {
     std::function<void()> about;
     /// The log-file open panel; the chosen path, or nothing when cancelled.
     std::function<std::optional<QString>()> selectFile;
-    /// Hands a URL to the system; default: QDesktopServices::openUrl.
-    std::function<void(const QUrl &url)> openUrl;
+    /// Hands a page outside quorbel; default: the desktop's handler.
+    UrlOpener openUrl;
     /// The recent names, newest first.
     std::function<QStringList()> recentNames;
     /// Empties the stored recent list.

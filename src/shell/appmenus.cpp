@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -239,11 +238,7 @@ void AppMenus::openKnowledge(const QString &fileName) {
 }
 
 void AppMenus::openUrl(const QUrl &url) {
-    if (m_hooks.openUrl) {
-        m_hooks.openUrl(url);
-    } else {
-        QDesktopServices::openUrl(url);
-    }
+    m_hooks.openUrl.open(url);
 }
 
 void AppMenus::about() {

@@ -2,7 +2,6 @@
 
 #include "storage/localizable.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +25,7 @@ QLabel *paragraph(const QString &text, qreal scale, QWidget *parent) {
 
 } // namespace
 
-FeedbackWindow::FeedbackWindow(OpenUrl openUrl, PageAddress pageAddress, QWidget *parent)
+FeedbackWindow::FeedbackWindow(UrlOpener openUrl, PageAddress pageAddress, QWidget *parent)
     : QWidget(parent)
     , m_openUrl(std::move(openUrl))
     , m_pageAddress(std::move(pageAddress))
@@ -76,9 +75,5 @@ void FeedbackWindow::open(WebPages::Page page) {
     if (url.isEmpty()) {
         return;
     }
-    if (m_openUrl) {
-        m_openUrl(url);
-    } else {
-        QDesktopServices::openUrl(url);
-    }
+    m_openUrl.open(url);
 }

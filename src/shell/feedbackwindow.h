@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/webpages.h"
+#include "uikit/urlopener.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -17,14 +18,13 @@ class FeedbackWindow final : public QWidget {
     Q_DISABLE_COPY_MOVE(FeedbackWindow)
 
 public:
-    using OpenUrl = std::function<void(const QUrl &url)>;
     using PageAddress = std::function<QString(WebPages::Page page)>;
 
     static constexpr int contentWidth = 500;
     static constexpr int contentHeight = 300;
 
-    /// `openUrl` defaults to QDesktopServices::openUrl, `pageAddress` to the settings.
-    explicit FeedbackWindow(OpenUrl openUrl = {}, PageAddress pageAddress = {},
+    /// `pageAddress` defaults to the settings.
+    explicit FeedbackWindow(UrlOpener openUrl = {}, PageAddress pageAddress = {},
                             QWidget *parent = nullptr);
 
     /// The window title, which is not translated.
@@ -37,7 +37,7 @@ public:
     void open(WebPages::Page page);
 
 private:
-    OpenUrl m_openUrl;
+    UrlOpener m_openUrl;
     PageAddress m_pageAddress;
     QPushButton *m_community;
     QPushButton *m_mail;

@@ -15,7 +15,6 @@
 #include "uikit/symbolbutton.h"
 #include "uikit/tooltiptext.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -50,8 +49,7 @@ TileView::TileView(TileModelPtr model, AppModel *appModel, PreferencesModel *pre
     , m_contentArea(new QWidget(this))
     , m_header(new QWidget(this))
     , m_close(new SymbolButton(QStringLiteral("xmark"), this))
-    , m_menu(new TileMenu(m_model, appModel, this))
-    , m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }) {
+    , m_menu(new TileMenu(m_model, appModel, this)) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(columnPadding, 0, columnPadding, 0);
     column->setSpacing(0);
@@ -179,9 +177,7 @@ void TileView::revealFile() {
     // The folder that holds the file, never the file itself: opening the file would run
     // whatever the desktop associates with its type.
     const QString folder = QFileInfo(processName()).absolutePath();
-    if (m_urlOpener) {
-        m_urlOpener(QUrl::fromLocalFile(folder));
-    }
+    m_urlOpener.open(QUrl::fromLocalFile(folder));
 }
 
 void TileView::setUrlOpener(UrlOpener opener) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/tilemodel.h"
+#include "uikit/urlopener.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -34,9 +35,6 @@ public:
     /// the window watches (QString), set together with the window's title.
     static constexpr const char *processNameProperty = "quorbelProcessName";
 
-    /// Opens a URL on the desktop (a folder to reveal); replaceable for tests.
-    using UrlOpener = std::function<bool(const QUrl &)>;
-
     TileView(TileModelPtr model, AppModel *appModel, PreferencesModel *preferences, int gridRow,
              QWidget *parent = nullptr);
     ~TileView() override;
@@ -59,6 +57,7 @@ public:
     void openAppSettings();
     /// Opens the folder that holds the followed log file.
     void revealFile();
+    /// Where `revealFile` hands the folder; the desktop by default, a fake in tests.
     void setUrlOpener(UrlOpener opener);
 
     SymbolButton *closeButton() const { return m_close; }

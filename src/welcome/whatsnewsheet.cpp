@@ -8,7 +8,6 @@
 #include "uikit/symbolimage.h"
 #include "welcome/whatsnewprovider.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,8 +50,7 @@ WhatsNewSheet::Configuration WhatsNewSheet::Configuration::application() {
     return {Bundle::main().appVersionLong(), WhatsNewProvider().whatsNewCollection(), {}, {}};
 }
 
-WhatsNewSheet::WhatsNewSheet(const WhatsNewEntry &entry, std::function<void(const QUrl &)> openUrl,
-                             QWidget *parent)
+WhatsNewSheet::WhatsNewSheet(const WhatsNewEntry &entry, UrlOpener openUrl, QWidget *parent)
     : QDialog(parent, Qt::Sheet)
     , m_entry(entry)
     , m_openUrl(std::move(openUrl)) {
@@ -164,11 +162,7 @@ void WhatsNewSheet::openPage() {
     if (url.isEmpty()) {
         return;
     }
-    if (m_openUrl) {
-        m_openUrl(url);
-    } else {
-        QDesktopServices::openUrl(url);
-    }
+    m_openUrl.open(url);
 }
 
 void WhatsNewSheet::showEvent(QShowEvent *event) {

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/whatsnewentry.h"
+#include "uikit/urlopener.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QUrl>
-
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -27,15 +26,14 @@ public:
         QList<WhatsNewEntry> entries;
         /// The settings file of the shown versions; empty: the application's own settings.
         QString settingsFile;
-        /// Hands a page to the desktop; empty: QDesktopServices::openUrl.
-        std::function<void(const QUrl &)> openUrl;
+        /// Hands the entry's page outside quorbel; default: the desktop's handler.
+        UrlOpener openUrl;
 
         /// The bundle's short version, the program's entries and its own settings.
         static Configuration application();
     };
 
-    WhatsNewSheet(const WhatsNewEntry &entry, std::function<void(const QUrl &)> openUrl,
-                  QWidget *parent = nullptr);
+    WhatsNewSheet(const WhatsNewEntry &entry, UrlOpener openUrl, QWidget *parent = nullptr);
 
     /// Shows the entry that the rule picks for the running version over `window` and records
     /// its version as shown; nothing when no entry is due. When the record cannot be written,
@@ -57,7 +55,7 @@ private:
     void openPage();
 
     WhatsNewEntry m_entry;
-    std::function<void(const QUrl &)> m_openUrl;
+    UrlOpener m_openUrl;
     QList<QLabel *> m_symbols;
     QList<QLabel *> m_subtitles;
     QPushButton *m_primary = nullptr;
