@@ -8,7 +8,6 @@
 #include "uikit/palette.h"
 #include "uikit/symbolimage.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,18 +19,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QIcon symbolIcon(const QString &name, const QColor &color) {
-    QIcon icon;
-    for (const int size : {16, 24, 32}) {
-        icon.addPixmap(SymbolImage::pixmap(name, size, color, qApp->devicePixelRatio()));
-    }
-    return icon;
-}
-
-} // namespace
 
 KnowledgeWindow::KnowledgeWindow(KnowledgeBaseModel *model, QWidget *parent)
     : QMainWindow(parent)
@@ -59,8 +46,8 @@ KnowledgeWindow::KnowledgeWindow(KnowledgeBaseModel *model, QWidget *parent)
     m_toolBar->setFloatable(false);
     m_toolBar->toggleViewAction()->setVisible(false);
     m_sidebarButton->setObjectName(QStringLiteral("SidebarButton"));
-    m_sidebarButton->setIcon(
-        symbolIcon(QStringLiteral("sidebar.leading"), palette().color(QPalette::ButtonText)));
+    m_sidebarButton->setIcon(SymbolImage::icon(QStringLiteral("sidebar.leading"),
+                                               palette().color(QPalette::ButtonText)));
     m_sidebarButton->setToolTip(Localizable::string(QStringLiteral("ToggleSidebar")));
     m_sidebarButton->setAutoRaise(true);
     connect(m_sidebarButton, &QToolButton::clicked, this, &KnowledgeWindow::toggleSidebar);

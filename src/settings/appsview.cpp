@@ -7,6 +7,7 @@
 #include "storage/localizable.h"
 #include "storage/localizedformat.h"
 #include "storage/preferencesmodel.h"
+#include "uikit/divider.h"
 #include "uikit/symbolbutton.h"
 #include "uikit/tilefonts.h"
 
@@ -29,7 +30,7 @@ AppsView::AppsView(PreferencesModel *preferences, CurrentApp currentApp, QWidget
     , m_count(new QLabel(this))
     , m_delete(new SymbolButton(QStringLiteral("xmark.bin.fill"), this))
     , m_menu(new QMenu(this))
-    , m_divider(SettingsStyle::divider(this))
+    , m_divider(new Divider(this))
     , m_pane(new AppSettingsView(preferences, this)) {
     m_count->setObjectName(QStringLiteral("SelectedCount"));
     m_delete->setObjectName(QStringLiteral("deleteMenu"));

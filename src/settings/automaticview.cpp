@@ -4,6 +4,7 @@
 #include "settings/groupslistview.h"
 #include "settings/settingsstyle.h"
 #include "storage/localizable.h"
+#include "uikit/divider.h"
 #include "uikit/tooltiptext.h"
 
 #include <QCheckBox>
@@ -28,7 +29,7 @@ AutomaticView::AutomaticView(PreferencesModel *preferences, QWidget *parent)
     auto *column = new QVBoxLayout;
     column->setSpacing(8);
     column->addWidget(m_groups, 1);
-    column->addWidget(SettingsStyle::divider(this));
+    column->addWidget(new Divider(this));
     column->addWidget(m_ignoreLogs);
 
     auto *layout = new QHBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "settings/settingsstyle.h"
 #include "storage/localizable.h"
+#include "uikit/divider.h"
 #include "uikit/tilefonts.h"
 
 #include <QCheckBox>
@@ -64,7 +65,7 @@ GroupRow::GroupRow(const AutoCaptureGroup &group,
         holder->setObjectName(QStringLiteral("divider"));
         auto *padded = new QVBoxLayout(holder);
         padded->setContentsMargins(0, 6, 0, 0);
-        padded->addWidget(SettingsStyle::divider(holder));
+        padded->addWidget(new Divider(holder));
         m_examples->addWidget(holder, cell / 2, cell % 2);
     }
 

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 #include <QString>
 
-class QFrame;
 class QLabel;
 class QWidget;
 
 /// The small pieces every settings tab is built from: the grey explanatory note, the headline
-/// title, the divider, the tinted tab symbol and the common paddings. Plain functions; GUI thread.
+/// title and the common paddings. Plain functions; GUI thread.
 namespace SettingsStyle {
 
 /// The padding a tab keeps around its content.
@@ -20,11 +18,7 @@ inline constexpr int padding = 16;
 QLabel *note(const QString &key, QWidget *parent);
 /// The text of `key` in the headline font.
 QLabel *headline(const QString &key, QWidget *parent);
-/// A thin horizontal line in the palette's divider colour.
-QFrame *divider(QWidget *parent);
 /// The text colour of `widget` toned down for secondary text.
 QColor secondaryText(const QWidget *widget);
-/// The symbol `name` of the icon set as an icon in `color`, sharp on every screen.
-QIcon symbolIcon(const QString &name, const QColor &color);
 
 } // namespace SettingsStyle

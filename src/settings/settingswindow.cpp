@@ -9,6 +9,7 @@
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
 #include "storage/preferencestab.h"
+#include "uikit/symbolimage.h"
 
 #include <QEvent>
 #include <QTabBar>
@@ -120,7 +121,7 @@ void SettingsWindow::changeEvent(QEvent *event) {
 void SettingsWindow::updateTabSymbols() {
     const QColor color = palette().color(QPalette::WindowText);
     for (std::size_t i = 0; i < std::size(tabEntries); ++i) {
-        m_tabs->setTabIcon(
-            int(i), SettingsStyle::symbolIcon(QString::fromUtf16(tabEntries[i].symbol), color));
+        m_tabs->setTabIcon(int(i),
+                           SymbolImage::icon(QString::fromUtf16(tabEntries[i].symbol), color));
     }
 }

@@ -1,8 +1,8 @@
 #include "shell/feedbackwindow.h"
 
 #include "storage/localizable.h"
+#include "uikit/divider.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,11 +44,8 @@ FeedbackWindow::FeedbackWindow(UrlOpener openUrl, PageAddress pageAddress, QWidg
     heading->setFont(headingFont);
     layout->addWidget(heading);
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
     layout->addSpacing(layout->spacing());
-    layout->addWidget(divider);
+    layout->addWidget(new Divider(this));
     layout->addSpacing(layout->spacing());
 
     layout->addWidget(paragraph(Localizable::string(u"DiscussText"_qs), 1.15, this));

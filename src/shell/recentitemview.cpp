@@ -41,11 +41,7 @@ QString RecentItemView::symbolName(const QString &name) {
 }
 
 QIcon RecentItemView::symbolIcon(const QString &name) {
-    QIcon icon;
-    for (qreal ratio : {1.0, 2.0}) {
-        icon.addPixmap(SymbolImage::pixmap(symbolName(name), 16, QColor(Qt::gray), ratio));
-    }
-    return icon;
+    return SymbolImage::icon(symbolName(name), QColor(Qt::gray));
 }
 
 QString RecentItemView::toolTipText(const QString &name) {

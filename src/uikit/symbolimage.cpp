@@ -61,6 +61,18 @@ QPixmap SymbolImage::pixmap(const QString &name, int size, const QColor &color,
     return result;
 }
 
+QIcon SymbolImage::icon(const QString &name, const QColor &color) {
+    QIcon icon;
+    // Every size and ratio up front: a window moved to a high-density screen keeps a sharp
+    // symbol, and the icon never scales a pixmap of another size.
+    for (const int size : {16, 24, 32}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            icon.addPixmap(pixmap(name, size, color, ratio));
+        }
+    }
+    return icon;
+}
+
 void SymbolImage::paint(QPainter &painter, const QString &name, const QRectF &rect,
                         const QColor &color) {
     const qreal side = std::min(rect.width(), rect.height());

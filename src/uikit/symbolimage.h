@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
@@ -17,5 +18,8 @@ bool exists(const QString &name);
 void paint(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color);
 /// The symbol as a square pixmap of `size` device-independent pixels.
 QPixmap pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio = 1.0);
+/// The symbol as an icon in `color` for menus, tab bars and tool buttons: drawn at the sizes
+/// those ask for, on ordinary and high-density screens alike.
+QIcon icon(const QString &name, const QColor &color);
 
 } // namespace SymbolImage

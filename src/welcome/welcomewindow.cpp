@@ -9,15 +9,16 @@
 #include "storage/bundle.h"
 #include "storage/preferencesmodel.h"
 #include "storage/preferencestab.h"
+#include "uikit/divider.h"
 #include "uikit/palette.h"
 #include "uikit/pressactions.h"
+#include "uikit/textlabel.h"
 #include "welcome/bezelview.h"
 #include "welcome/welcomebutton.h"
 #include "welcome/welcomemodel.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -38,6 +39,8 @@ constexpr int headerSpacing = 16;
 constexpr int iconWidth = 128;
 constexpr int recentColumnWidth = 180;
 constexpr int dividerWidth = 160;
+// The add section's divider stands out a little more than a settings divider.
+constexpr qreal dividerOpacity = 0.18;
 constexpr int defaultPadding = 8;
 
 QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
@@ -73,11 +76,10 @@ QFont subtitleFont() {
     return font;
 }
 
-QLabel *richLabel(const QString &html, const QFont &font, QWidget *parent) {
-    auto *label = new QLabel(html, parent);
-    label->setTextFormat(Qt::RichText);
-    label->setOpenExternalLinks(true);
-    label->setFont(font);
+// A title line of the header, centred.
+QLabel *titleLabel(const QString &key, const QFont &font, QWidget *parent) {
+    QLabel *label =
+        TextLabel::rich(InlineMarkup::localizedHtml(key), font, parent, TextLabel::Shape::line);
     label->setAlignment(Qt::AlignHCenter);
     return label;
 }
@@ -193,11 +195,9 @@ QWidget *WelcomeWindow::makeHeader(const QString &version) {
 
     auto *titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(0);
-    auto *title =
-        richLabel(InlineMarkup::localizedHtml(QStringLiteral("Welcome")), largeTitleFont(), header);
+    auto *title = titleLabel(QStringLiteral("Welcome"), largeTitleFont(), header);
     title->setObjectName(QStringLiteral("welcomeTitle"));
-    m_subtitle =
-        richLabel(InlineMarkup::localizedHtml(QStringLiteral("for Mac")), subtitleFont(), header);
+    m_subtitle = titleLabel(QStringLiteral("for Mac"), subtitleFont(), header);
     m_subtitle->setObjectName(QStringLiteral("welcomeSubtitle"));
     titleBlock->addWidget(title, 0, Qt::AlignHCenter);
     titleBlock->addWidget(m_subtitle, 0, Qt::AlignHCenter);
@@ -271,10 +271,8 @@ QWidget *WelcomeWindow::makeListColumn() {
     section->addLayout(m_recentRows);
     column->addWidget(m_recentSection, 0, Qt::AlignLeft);
 
-    auto *divider = new QFrame(m_listColumn);
+    auto *divider = new Divider(m_listColumn, dividerOpacity);
     divider->setObjectName(QStringLiteral("addDivider"));
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
     divider->setFixedSize(dividerWidth, 1);
     column->addSpacing(defaultPadding);
     column->addWidget(divider, 0, Qt::AlignLeft);
@@ -360,9 +358,6 @@ void WelcomeWindow::applyColors() {
     setTextColor(m_subtitle, faded);
     setTextColor(m_version, secondary);
     setTextColor(m_recentHeader, secondary);
-    QColor separator = primary;
-    separator.setAlphaF(0.18F);
-    setTextColor(m_listColumn->findChild<QFrame *>(QStringLiteral("addDivider")), separator);
     m_applyingColors = false;
 }
 
