@@ -5,7 +5,7 @@
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
 #include "uikit/symbolbutton.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@ AppSettingsView::AppSettingsView(PreferencesModel *preferences, QWidget *parent)
     , m_clear(new SymbolButton(QStringLiteral("xmark.circle"), this)) {
     m_name->setObjectName(QStringLiteral("processName"));
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setFont(TileFonts::headline());
+    m_name->setFont(TextStyle::font(TextStyle::Role::headline));
     m_autoGroups->setObjectName(QStringLiteral("UseAutoGroups"));
     m_autoGroups->setAccessibleName(Localizable::string(QStringLiteral("UseAutoGroups")));
     m_clear->setObjectName(QStringLiteral("clearColor"));

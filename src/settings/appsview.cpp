@@ -9,7 +9,7 @@
 #include "storage/preferencesmodel.h"
 #include "uikit/divider.h"
 #include "uikit/symbolbutton.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -61,7 +61,7 @@ AppsView::AppsView(PreferencesModel *preferences, CurrentApp currentApp, QWidget
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setFont(TileFonts::body());
+    m_list->setFont(TextStyle::font(TextStyle::Role::body));
     m_list->setUniformItemSizes(true);
     m_list->setSpacing(1);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,

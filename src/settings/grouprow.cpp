@@ -3,7 +3,7 @@
 #include "settings/settingsstyle.h"
 #include "storage/localizable.h"
 #include "uikit/divider.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -51,7 +51,7 @@ GroupRow::GroupRow(const AutoCaptureGroup &group,
             auto *text = new QLabel(example, m_body);
             text->setObjectName(QStringLiteral("example"));
             text->setTextFormat(Qt::PlainText);
-            text->setFont(TileFonts::callout());
+            text->setFont(TextStyle::font(TextStyle::Role::callout));
             text->setPalette(secondary);
             if (cell % 2 == 0) {
                 text->setFixedWidth(150);

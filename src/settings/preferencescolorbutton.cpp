@@ -2,7 +2,7 @@
 
 #include "uikit/palette.h"
 #include "uikit/symbolimage.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -35,7 +35,8 @@ void PreferencesColorButton::paintEvent(QPaintEvent *) {
         painter.fillPath(rounded, backgroundColor());
     }
     // The symbol at body-text size, inset by 2 points in the square.
-    const qreal symbol = std::min<qreal>(TileFonts::body().pixelSize(), side - 4);
+    const qreal symbol =
+        std::min<qreal>(TextStyle::font(TextStyle::Role::body).pixelSize(), side - 4);
     const QRectF circle(square.center().x() - symbol / 2, square.center().y() - symbol / 2, symbol,
                         symbol);
     if (isSelected()) {

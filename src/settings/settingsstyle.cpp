@@ -2,7 +2,7 @@
 
 #include "storage/localizable.h"
 #include "uikit/palette.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -13,7 +13,7 @@ QLabel *SettingsStyle::note(const QString &key, QWidget *parent) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    label->setFont(TileFonts::bold(TileFonts::callout()));
+    label->setFont(TextStyle::bold(TextStyle::font(TextStyle::Role::callout)));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Palette::controlOuterSelection());
     label->setPalette(palette);
@@ -24,7 +24,7 @@ QLabel *SettingsStyle::headline(const QString &key, QWidget *parent) {
     auto *label = new QLabel(Localizable::string(key), parent);
     label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(TileFonts::headline());
+    label->setFont(TextStyle::font(TextStyle::Role::headline));
     return label;
 }
 

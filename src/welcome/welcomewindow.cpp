@@ -13,6 +13,7 @@
 #include "uikit/palette.h"
 #include "uikit/pressactions.h"
 #include "uikit/textlabel.h"
+#include "uikit/textstyle.h"
 #include "welcome/bezelview.h"
 #include "welcome/welcomebutton.h"
 #include "welcome/welcomemodel.h"
@@ -42,39 +43,6 @@ constexpr int dividerWidth = 160;
 // The add section's divider stands out a little more than a settings divider.
 constexpr qreal dividerOpacity = 0.18;
 constexpr int defaultPadding = 8;
-
-QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
-QFont bodyFont() {
-    return pixelFont(13);
-}
-QFont largeTitleFont() {
-    return pixelFont(26);
-}
-QFont title2Font() {
-    return pixelFont(17);
-}
-
-QFont headlineFont() {
-    QFont font = pixelFont(13, QFont::Bold);
-    font.setCapitalization(QFont::SmallCaps);
-    return font;
-}
-
-QFont subtitleFont() {
-    QFont font(QStringLiteral("Times"));
-    // Where no Times is installed the desktop's own serif face stands in.
-    font.setStyleHint(QFont::Serif);
-    font.setPixelSize(21);
-    font.setWeight(QFont::Light);
-    font.setItalic(true);
-    return font;
-}
 
 // A title line of the header, centred.
 QLabel *titleLabel(const QString &key, const QFont &font, QWidget *parent) {
@@ -195,9 +163,13 @@ QWidget *WelcomeWindow::makeHeader(const QString &version) {
 
     auto *titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(0);
-    auto *title = titleLabel(QStringLiteral("Welcome"), largeTitleFont(), header);
+    auto *title =
+        titleLabel(QStringLiteral("Welcome"), TextStyle::font(TextStyle::Role::largeTitle), header);
     title->setObjectName(QStringLiteral("welcomeTitle"));
-    m_subtitle = titleLabel(QStringLiteral("for Mac"), subtitleFont(), header);
+    // The design sets the subtitle in Times, light and italic, as its own.
+    QFont subtitleFont = TextStyle::family(QStringLiteral("Times"), QFont::Serif, 21, QFont::Light);
+    subtitleFont.setItalic(true);
+    m_subtitle = titleLabel(QStringLiteral("for Mac"), subtitleFont, header);
     m_subtitle->setObjectName(QStringLiteral("welcomeSubtitle"));
     titleBlock->addWidget(title, 0, Qt::AlignHCenter);
     titleBlock->addWidget(m_subtitle, 0, Qt::AlignHCenter);
@@ -207,7 +179,7 @@ QWidget *WelcomeWindow::makeHeader(const QString &version) {
     m_version = new QLabel(version, header);
     m_version->setObjectName(QStringLiteral("versionRow"));
     m_version->setTextFormat(Qt::PlainText);
-    m_version->setFont(bodyFont());
+    m_version->setFont(TextStyle::font(TextStyle::Role::body));
     m_version->setAlignment(Qt::AlignHCenter);
     m_version->setContentsMargins(0, 0, 0, 4);
     column->addWidget(m_version, 0, Qt::AlignHCenter);
@@ -218,13 +190,15 @@ QWidget *WelcomeWindow::makeHeader(const QString &version) {
     auto *gettingStarted =
         new WelcomeButton(QStringLiteral("wand.and.stars"),
                           InlineMarkup::localizedHtml(QStringLiteral("Getting Started")),
-                          bodyFont(), title2Font(), 8, header);
+                          TextStyle::font(TextStyle::Role::body),
+                          TextStyle::font(TextStyle::Role::title2), 8, header);
     gettingStarted->setObjectName(QStringLiteral("Getting Started"));
     gettingStarted->setContentsMargins(0, 0, 0, defaultPadding);
     connect(gettingStarted, &QAbstractButton::clicked, this, &WelcomeWindow::openGettingStarted);
     auto *settings = new WelcomeButton(QStringLiteral("gear"),
                                        InlineMarkup::localizedHtml(QStringLiteral("OpenSettings")),
-                                       bodyFont(), title2Font(), 8, header);
+                                       TextStyle::font(TextStyle::Role::body),
+                                       TextStyle::font(TextStyle::Role::title2), 8, header);
     settings->setObjectName(QStringLiteral("OpenSettings"));
     connect(settings, &QAbstractButton::clicked, this, &WelcomeWindow::openSettings);
     help->addWidget(gettingStarted, 0, Qt::AlignLeft);
@@ -237,8 +211,9 @@ QWidget *WelcomeWindow::makeHeader(const QString &version) {
 }
 
 WelcomeButton *WelcomeWindow::makeAddButton(const QString &symbol, const QString &key) {
-    auto *button = new WelcomeButton(symbol, InlineMarkup::localizedHtml(key), bodyFont(),
-                                     bodyFont(), 0, m_listColumn);
+    auto *button = new WelcomeButton(symbol, InlineMarkup::localizedHtml(key),
+                                     TextStyle::font(TextStyle::Role::body),
+                                     TextStyle::font(TextStyle::Role::body), 0, m_listColumn);
     button->setObjectName(key);
     // Only the text follows the press; the symbol stays blue throughout.
     new PressActions(button, [button](bool held) { button->setTextHighlighted(held); });
@@ -263,7 +238,7 @@ QWidget *WelcomeWindow::makeListColumn() {
         new QLabel(InlineMarkup::localizedHtml(QStringLiteral("Recently used")), m_recentSection);
     m_recentHeader->setObjectName(QStringLiteral("recentHeader"));
     m_recentHeader->setTextFormat(Qt::RichText);
-    m_recentHeader->setFont(headlineFont());
+    m_recentHeader->setFont(TextStyle::smallCaps(TextStyle::font(TextStyle::Role::headline)));
     m_recentHeader->setContentsMargins(0, defaultPadding, 0, defaultPadding);
     section->addWidget(m_recentHeader);
     m_recentRows = new QVBoxLayout;
@@ -311,7 +286,7 @@ void WelcomeWindow::rebuildRecentSection() {
                 }
             },
             m_recentSection);
-        row->setFont(bodyFont());
+        row->setFont(TextStyle::font(TextStyle::Role::body));
         row->setFixedWidth(recentColumnWidth);
         m_recentRows->addWidget(row);
         // The keyboard goes through the window as it reads: header, then the list.

@@ -6,6 +6,7 @@
 #include "storage/settingsfiles.h"
 #include "uikit/palette.h"
 #include "uikit/symbolimage.h"
+#include "uikit/textstyle.h"
 #include "welcome/whatsnewprovider.h"
 
 #include <QEvent>
@@ -25,13 +26,6 @@ namespace {
 constexpr int sheetWidth = 460;
 constexpr int sheetHeight = 330;
 constexpr int symbolSide = 34;
-
-QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 QColor colorNamed(const QString &name, const QColor &fallback) {
     return name.isEmpty() ? fallback : Palette::namedColor(name);
@@ -64,7 +58,7 @@ WhatsNewSheet::WhatsNewSheet(const WhatsNewEntry &entry, UrlOpener openUrl, QWid
 
     auto *title = new QLabel(entry.title, this);
     title->setObjectName(QStringLiteral("whatsNewTitle"));
-    title->setFont(pixelFont(30, QFont::Bold));
+    title->setFont(TextStyle::fixed(30, QFont::Bold));
     title->setAlignment(Qt::AlignHCenter);
     title->setTextFormat(Qt::PlainText);
     column->addWidget(title);
@@ -85,11 +79,11 @@ WhatsNewSheet::WhatsNewSheet(const WhatsNewEntry &entry, UrlOpener openUrl, QWid
         texts->setSpacing(2);
         auto *featureTitle = new QLabel(feature.title, this);
         featureTitle->setObjectName(QStringLiteral("featureTitle"));
-        featureTitle->setFont(pixelFont(14, QFont::DemiBold));
+        featureTitle->setFont(TextStyle::fixed(14, QFont::DemiBold));
         featureTitle->setTextFormat(Qt::PlainText);
         auto *subtitle = new QLabel(feature.subtitle, this);
         subtitle->setObjectName(QStringLiteral("featureSubtitle"));
-        subtitle->setFont(pixelFont(13));
+        subtitle->setFont(TextStyle::font(TextStyle::Role::body));
         subtitle->setTextFormat(Qt::PlainText);
         subtitle->setWordWrap(true);
         m_subtitles.append(subtitle);
@@ -107,7 +101,7 @@ WhatsNewSheet::WhatsNewSheet(const WhatsNewEntry &entry, UrlOpener openUrl, QWid
         m_secondary->setFlat(true);
         m_secondary->setAutoDefault(false);
         m_secondary->setCursor(Qt::PointingHandCursor);
-        m_secondary->setFont(pixelFont(13));
+        m_secondary->setFont(TextStyle::font(TextStyle::Role::body));
         connect(m_secondary, &QPushButton::clicked, this, &WhatsNewSheet::openPage);
         column->addWidget(m_secondary, 0, Qt::AlignHCenter);
         column->addSpacing(8);
@@ -115,7 +109,7 @@ WhatsNewSheet::WhatsNewSheet(const WhatsNewEntry &entry, UrlOpener openUrl, QWid
     m_primary = new QPushButton(entry.primaryAction.title, this);
     m_primary->setObjectName(QStringLiteral("whatsNewPrimary"));
     m_primary->setDefault(true);
-    m_primary->setFont(pixelFont(14, QFont::DemiBold));
+    m_primary->setFont(TextStyle::fixed(14, QFont::DemiBold));
     m_primary->setMinimumHeight(36);
     connect(m_primary, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(m_primary);
