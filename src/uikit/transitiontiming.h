@@ -24,6 +24,10 @@ public:
     int totalMs() const;
     int delayMs() const { return m_delayMs; }
     bool isSpring() const { return m_spring.has_value(); }
+    /// The spring it runs on; none for an easing curve.
+    const std::optional<SpringCurve> &springCurve() const { return m_spring; }
+    /// The running time of an easing curve, after the delay; 0 for a spring.
+    int curveMs() const { return m_spring ? 0 : m_durationMs; }
 
 private:
     TransitionTiming() = default;

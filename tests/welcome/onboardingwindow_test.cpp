@@ -15,6 +15,7 @@
 #include "welcome/onboardingwindow.h"
 
 #include <QApplication>
+#include <QLineF>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -23,6 +24,7 @@
 #include <memory>
 
 using Step = OnBoardingWindow::Step;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,6 +34,84 @@ int finishedEvents() {
         count += event.kind.type == EventLog::Event::Kind::Type::onboardingFinished ? 1 : 0;
     }
     return count;
+}
+
+QString number(double value) {
+    return QString::number(value, 'g', 6);
+}
+
+QString edgeName(Qt::Edge edge) {
+    switch (edge) {
+    case Qt::TopEdge:
+        return QStringLiteral("top");
+    case Qt::BottomEdge:
+        return QStringLiteral("bottom");
+    case Qt::LeftEdge:
+        return QStringLiteral("left");
+    case Qt::RightEdge:
+        return QStringLiteral("right");
+    }
+    return QStringLiteral("?");
+}
+
+// Each part of `transition` in words, with the values that set it apart. The direction of a
+// fade and the anchor of a rotation are read from the frames it gives, not from its fields.
+QStringList describe(const ViewTransition &transition, bool insertion) {
+    const TransitionTiming step = TransitionTiming::standard();
+    const QRectF container(0, 0, 600, 400);
+    const QRectF rect(100, 50, 400, 300);
+    const qreal end = transition.durationMs(step);
+    QStringList parts;
+    for (const ViewTransition::Part &part : transition.parts()) {
+        QString text;
+        switch (part.effect) {
+        case ViewTransition::Effect::move:
+            text = u"move at "_s + number(part.angle) + u"°"_s;
+            break;
+        case ViewTransition::Effect::fade: {
+            const qreal first = transition.frame(rect, container, 0, insertion, step).opacity;
+            const qreal last = transition.frame(rect, container, end, insertion, step).opacity;
+            text = first == 0 && last == 1   ? u"fade in"_s
+                   : first == 1 && last == 0 ? u"fade out"_s
+                                             : u"fade from %1 to %2"_s.arg(first).arg(last);
+            break;
+        }
+        case ViewTransition::Effect::wipe:
+            text = u"wipe from the "_s + edgeName(part.edge) + u" edge"_s;
+            break;
+        case ViewTransition::Effect::flip:
+            text = u"flip"_s;
+            break;
+        case ViewTransition::Effect::pop:
+            text = u"pop"_s;
+            break;
+        case ViewTransition::Effect::rotation: {
+            // Half-way through, the point the view turns about stays where it rests.
+            const QTransform halfway =
+                transition.frame(rect, container, end / 2, insertion, step).transform;
+            const QPointF centre = halfway.map(QPointF(rect.width() / 2, rect.height() / 2));
+            const bool centred = QLineF(centre, rect.center()).length() < 0.01;
+            text = u"rotation by %1° about (%2, %3, %4) anchored at the %5, perspective %6"_s.arg(
+                number(part.angle), number(part.axisX), number(part.axisY), number(part.axisZ),
+                centred ? u"centre"_s : u"side"_s, number(part.perspective));
+            break;
+        }
+        }
+        if (!part.timing) {
+            text += u", with the step"_s;
+        } else if (const auto &spring = part.timing->springCurve()) {
+            text += u", on its spring (mass %1, stiffness %2, damping %3, velocity %4)"_s.arg(
+                number(spring->mass()), number(spring->stiffness()), number(spring->damping()),
+                number(spring->initialVelocity()));
+        } else {
+            text += u", on its curve of %1 ms"_s.arg(part.timing->curveMs());
+        }
+        if (part.timing && part.timing->delayMs() > 0) {
+            text += u" after %1 ms"_s.arg(part.timing->delayMs());
+        }
+        parts.append(text);
+    }
+    return parts;
 }
 
 } // namespace
@@ -256,54 +336,43 @@ private slots:
         QVERIFY(!overlay->isVisible());
     }
 
+    // Every value of each step's transitions: effect, angle, edge, axis, anchor, perspective,
+    // fade direction, and the timing of each part (its own spring and delay, or the step's).
     void transitionsOfEachStep_data() {
-        using Effect = ViewTransition::Effect;
         QTest::addColumn<int>("step");
-        QTest::addColumn<QList<int>>("insertion");
-        QTest::addColumn<QList<int>>("removal");
-        QTest::newRow("logo") << int(Step::none) << QList<int>{}
-                              << QList<int>{int(Effect::rotation), int(Effect::fade)};
+        QTest::addColumn<QStringList>("insertion");
+        QTest::addColumn<QStringList>("removal");
+        const QString ownSpring140 =
+            QStringLiteral("on its spring (mass 1, stiffness 140, damping 12, velocity 0)");
+        QTest::newRow("logo") << int(Step::none) << QStringList{}
+                              << QStringList{u"rotation by 90° about (1, 0, 0) anchored at the "
+                                             u"centre, perspective 1, with the step"_s,
+                                             u"fade out, with the step"_s};
         QTest::newRow("logging") << int(Step::xcode)
-                                 << QList<int>{int(Effect::move), int(Effect::fade)}
-                                 << QList<int>{int(Effect::wipe)};
+                                 << QStringList{u"move at -90°, "_s + ownSpring140,
+                                                u"fade in, with the step"_s}
+                                 << QStringList{u"wipe from the right edge, with the step"_s};
         QTest::newRow("starting") << int(Step::starting)
-                                  << QList<int>{int(Effect::move), int(Effect::fade)}
-                                  << QList<int>{int(Effect::wipe)};
-        QTest::newRow("groups") << int(Step::autoGroups) << QList<int>{int(Effect::pop)}
-                                << QList<int>{int(Effect::fade)};
-        QTest::newRow("running") << int(Step::running) << QList<int>{int(Effect::move)}
-                                 << QList<int>{int(Effect::flip)};
-        QTest::newRow("finished") << int(Step::finished) << QList<int>{int(Effect::fade)}
-                                  << QList<int>{};
+                                  << QStringList{u"move at 90°, "_s + ownSpring140,
+                                                 u"fade in, with the step"_s}
+                                  << QStringList{u"wipe from the right edge, with the step"_s};
+        QTest::newRow("groups") << int(Step::autoGroups) << QStringList{u"pop, with the step"_s}
+                                << QStringList{u"fade out, with the step"_s};
+        QTest::newRow("running")
+            << int(Step::running)
+            << QStringList{u"move at -45°, on its spring (mass 1, stiffness 170, damping 15, "
+                           u"velocity 0) after 200 ms"_s}
+            << QStringList{u"flip, with the step"_s};
+        QTest::newRow("finished") << int(Step::finished) << QStringList{u"fade in, with the step"_s}
+                                  << QStringList{};
     }
 
     void transitionsOfEachStep() {
         QFETCH(int, step);
-        QFETCH(QList<int>, insertion);
-        QFETCH(QList<int>, removal);
-        const auto effects = [](const ViewTransition &transition) {
-            QList<int> list;
-            for (const ViewTransition::Part &part : transition.parts()) {
-                list.append(int(part.effect));
-            }
-            return list;
-        };
-        QCOMPARE(effects(OnBoardingWindow::insertionTransition(Step(step))), insertion);
-        QCOMPARE(effects(OnBoardingWindow::removalTransition(Step(step))), removal);
-    }
-
-    void movesRideTheirSprings() {
-        const auto logging = OnBoardingWindow::insertionTransition(Step::xcode).parts();
-        QCOMPARE(logging.at(0).angle, -90.0);
-        QVERIFY(logging.at(0).timing && logging.at(0).timing->isSpring());
-        QVERIFY(!logging.at(1).timing); // the fade runs with the step change
-        QCOMPARE(OnBoardingWindow::insertionTransition(Step::starting).parts().at(0).angle, 90.0);
-        const auto running = OnBoardingWindow::insertionTransition(Step::running).parts();
-        QCOMPARE(running.at(0).angle, -45.0);
-        QCOMPARE(running.at(0).timing->delayMs(), 200);
-        const auto logo = OnBoardingWindow::removalTransition(Step::none).parts();
-        QCOMPARE(logo.at(0).angle, 90.0);
-        QCOMPARE(logo.at(0).axisX, 1.0);
+        QFETCH(QStringList, insertion);
+        QFETCH(QStringList, removal);
+        QCOMPARE(describe(OnBoardingWindow::insertionTransition(Step(step)), true), insertion);
+        QCOMPARE(describe(OnBoardingWindow::removalTransition(Step(step)), false), removal);
     }
 
     void loggingVideoPlaysOnlyWhileItsStepShows() {
