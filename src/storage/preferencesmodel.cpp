@@ -65,14 +65,15 @@ void PreferencesModel::tellAboutFallbackFolder() {
     SettingsFiles::printError(
         QStringLiteral("quorbel cannot write to %1; settings are kept in %2 for this run only.")
             .arg(notice->unwritable, used));
+    alertCannotSave(QStringLiteral("quorbel cannot write to the folder %1. Until it can, settings "
+                                   "are kept in %2 and are lost when quorbel ends.")
+                        .arg(notice->unwritable, used));
+}
+
+void PreferencesModel::alertCannotSave(const QString &message) {
     if (m_alertQueue) {
-        m_alertQueue->add(Alert(
-            QStringLiteral("Settings cannot be saved"),
-            QStringLiteral("quorbel cannot write to the folder %1. Until it can, settings are "
-                           "kept in %2 and are lost when quorbel ends.")
-                .arg(notice->unwritable, used),
-            {{QStringLiteral("OK"), [] {
-              }}}));
+        m_alertQueue->add(Alert(QStringLiteral("Settings cannot be saved"), message,
+                                {{QStringLiteral("OK"), Alert::Handler()}}));
     }
 }
 
@@ -83,15 +84,10 @@ void PreferencesModel::tellAboutFailedWrite(const QString &path) {
     m_toldAboutFailedWrite = true;
     const QString folder =
         path.isEmpty() ? QStringLiteral("(no data folder)") : QFileInfo(path).absolutePath();
-    if (m_alertQueue) {
-        m_alertQueue->add(Alert(
-            QStringLiteral("Settings cannot be saved"),
-            QStringLiteral("quorbel cannot write to the folder %1 (it may be full or read-only). "
-                           "Changes made now are not kept: the settings show what is stored.")
-                .arg(folder),
-            {{QStringLiteral("OK"), [] {
-              }}}));
-    }
+    alertCannotSave(QStringLiteral("quorbel cannot write to the folder %1 (it may be full or "
+                                   "read-only). Changes made now are not kept: the settings show "
+                                   "what is stored.")
+                        .arg(folder));
 }
 
 void PreferencesModel::setAutoCapture(const QList<AutoCaptureGroup> &groups) {
