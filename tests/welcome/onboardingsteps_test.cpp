@@ -18,11 +18,13 @@
 #include "welcome/startingstepview.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -325,6 +327,25 @@ private slots:
         player.play();
         QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > frames + 2, 5000);
         QVERIFY(!player.hasFailed());
+    }
+
+    void clipsLeaveNothingInTheTemporaryFolder() {
+        // Whatever a player writes there, a killed process would leave behind.
+        QTemporaryDir temporary;
+        const QByteArray before = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", before); });
+        QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(temporary.path()).canonicalPath());
+        {
+            OnboardingMediaPlayer console(u"console-running"_qs);
+            OnboardingMediaPlayer tile(u"running-tile"_qs);
+            console.play();
+            tile.play();
+            QTRY_VERIFY_WITH_TIMEOUT(console.frameCount() > 0 && tile.frameCount() > 0, 5000);
+            QCOMPARE(QDir(temporary.path())
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList());
+        }
     }
 
     void pausedClipHoldsItsFrame() {
