@@ -206,17 +206,17 @@ int matchWith(const pcre2_code *code, bool jit, bool inStretches, std::string_vi
         if (now >= deadline) {
             return PCRE2_ERROR_MATCHLIMIT;
         }
-        // The next stretch is as long as half the time left allows at the cost per position
-        // seen so far, and at most 16 times longer. A stretch need not cost in proportion to
-        // its positions: the JIT passes over the positions that a failed attempt has shown
-        // cannot start a match ("(\d+)$" on a run of digits), so a long stretch may cost one
-        // attempt; an attempt that reads to the end of the line every time is what this keeps
-        // within the time limit.
+        // The next stretch is as long as the time left allows at the cost per position seen
+        // in this one, and at most 8 times longer, which bounds how far a stretch of cheap
+        // positions can mislead. A stretch need not cost in proportion to its positions: the
+        // JIT passes over the positions that a failed attempt has shown cannot start a match
+        // ("(\d+)$" on a run of digits), so a long stretch may cost one attempt; an attempt
+        // that reads to the end of the line every time is what this keeps within the limit.
         const std::size_t positions = last - start + 1;
         const auto took = std::max<Clock::duration>(Clock::duration(1), now - stretchBegan);
         const auto affordable =
-            std::uint64_t((deadline - now).count()) / 2 * positions / std::uint64_t(took.count());
-        stretch = std::clamp<std::uint64_t>(affordable, 1, std::uint64_t(stretch) * 16);
+            std::uint64_t((deadline - now).count()) * positions / std::uint64_t(took.count());
+        stretch = std::clamp<std::uint64_t>(affordable, 1, std::uint64_t(stretch) * 8);
         stretchBegan = now;
         start = characterStart(subject, last + 1);
     }
