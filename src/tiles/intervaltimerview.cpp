@@ -36,6 +36,7 @@ void IntervalTimerView::redraw() {
 
 void IntervalTimerView::hop() {
     if (TilePainting::isOnScreen(this)) {
+        m_jump->setStep(1.0 / devicePixelRatioF());
         m_jump->play();
     }
 }
