@@ -36,9 +36,21 @@ PreferencesModel::PreferencesModel(const QList<AutoCaptureGroup> &groups, AlertQ
     m_alertQueue = alertQueue;
     tellAboutFallbackFolder();
 
+    // Start-up reads these two and writes them back only when that changes them: two synced
+    // writes at every start would hold back the first window for nothing.
     const QList<QString> stored = m_enabledAutoCaptures.value();
-    setAutoCapture(mergeEnabledAutoCaptures(groups, QSet<QString>(stored.begin(), stored.end())));
-    setApps(m_appsStorage.value());
+    m_autoCapture = mergeEnabledAutoCaptures(groups, QSet<QString>(stored.begin(), stored.end()));
+    QList<QString> enabled;
+    for (const AutoCaptureGroup &group : std::as_const(m_autoCapture)) {
+        if (group.isEnabled) {
+            enabled.append(group.id);
+        }
+    }
+    if (enabled != stored) {
+        saveEnabledAutoCaptures();
+    }
+    m_apps = m_appsStorage.value();
+    m_appsIndex = makeAppsIndex(m_apps);
 }
 
 PreferencesModel::~PreferencesModel() = default;
