@@ -39,15 +39,22 @@ PreferencesModel::PreferencesModel(const QList<AutoCaptureGroup> &groups, AlertQ
         tellAboutFailedWrite(m_generalStorage.url());
     }
 
-    // What was read is what the run uses, whether or not rewriting it works.
-    const QList<QString> enabled = m_enabledAutoCaptures.value();
-    m_autoCapture = mergeEnabledAutoCaptures(groups, QSet<QString>(enabled.begin(), enabled.end()));
-    saveEnabledAutoCaptures();
+    // Start-up reads these two and writes them back only when that changes them: two synced
+    // writes at every start would hold back the first window for nothing. What was read is
+    // what the run uses, whether or not rewriting it works.
+    const QList<QString> read = m_enabledAutoCaptures.value();
+    m_autoCapture = mergeEnabledAutoCaptures(groups, QSet<QString>(read.begin(), read.end()));
+    QList<QString> enabled;
+    for (const AutoCaptureGroup &group : std::as_const(m_autoCapture)) {
+        if (group.isEnabled) {
+            enabled.append(group.id);
+        }
+    }
+    if (enabled != read) {
+        saveEnabledAutoCaptures();
+    }
     m_apps = m_appsStorage.value();
     m_appsIndex = makeAppsIndex(m_apps);
-    if (!m_appsStorage.setValue(m_apps)) {
-        tellAboutFailedWrite(m_appsStorage.url());
-    }
 }
 
 PreferencesModel::~PreferencesModel() = default;
