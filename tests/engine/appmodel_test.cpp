@@ -1018,8 +1018,8 @@ private slots:
         }
         const auto tile = model->allTiles().first();
         model->startInput();
-        QTRY_VERIFY(tile->autoCaptureHeadline().has_value());
-        QCOMPARE(*tile->autoCaptureHeadline(), warning);
+        // "Connecting..." may come first; the warning follows once the source gives up.
+        QTRY_COMPARE(tile->autoCaptureHeadline().value_or(QString()), warning);
         model->shutdown();
     }
 
