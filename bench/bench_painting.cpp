@@ -3,7 +3,8 @@
 // ("cpu: 51234", three in four lines with a pair, nine headings) at a steady rate, so every
 // window fills its 3×3 grid with the automatic tiles a user gets. Measures the CPU time of this
 // process (utime + stime from /proc, all its threads; the writer and the `tail` children are
-// other processes) over the flood as a share of one core, and checks after the flood that every
+// other processes) over the flood as a share of one core (also from its third second on, once
+// the windows have made their tiles), and checks after the flood that every
 // tile and every view shows the last value and the exact update count.
 //
 // Usage: bench_painting [seconds 30] [runs 3] [windows 16] [lines/s per window 10000]
@@ -240,6 +241,8 @@ QStringList mismatches(const QList<QPointer<AppWindow>> &windows, qint64 lines,
 
 struct RunResult {
     double corePercent = 0;
+    // From the third second on, once the windows have made their tiles.
+    double steadyPercent = 0;
     double seconds = 0;
     qint64 lines = 0;
     bool exact = false;
@@ -322,6 +325,13 @@ RunResult runOnce(PreferencesModel &preferences, const QString &folder, int wind
                   QString::number(rate), QString::number(seconds)});
     QEventLoop loop;
     QObject::connect(&writer, &QProcess::finished, &loop, &QEventLoop::quit);
+    constexpr int settledMs = 2000;
+    double cpuSettled = -1;
+    double wallSettled = 0;
+    QTimer::singleShot(settledMs, &loop, [&] {
+        cpuSettled = processCpuSeconds();
+        wallSettled = double(wall.nsecsElapsed()) / 1e9;
+    });
     // With --detail, the CPU share of each second of the flood.
     QTimer perSecond;
     QList<double> seconds_;
@@ -341,6 +351,9 @@ RunResult runOnce(PreferencesModel &preferences, const QString &folder, int wind
     result.seconds = double(wall.nsecsElapsed()) / 1e9;
     const double cpuEnd = processCpuSeconds();
     result.corePercent = 100.0 * (cpuEnd - cpuStart) / result.seconds;
+    result.steadyPercent = cpuSettled >= 0 && result.seconds > wallSettled
+                               ? 100.0 * (cpuEnd - cpuSettled) / (result.seconds - wallSettled)
+                               : result.corePercent;
     result.lines = writer.readAllStandardOutput().trimmed().toLongLong();
 
     for (int w = 0; w < std::min(unmapped, windowCount); ++w) {
@@ -443,21 +456,29 @@ int main(int argc, char *argv[]) {
     }
     std::printf("\n");
     std::vector<double> percents;
+    std::vector<double> steady;
     bool allExact = true;
     for (int run = 0; run < runs; ++run) {
-        const RunResult r = runOnce(preferences, home.filePath(QStringLiteral("logs")), windowCount,
-                                    rate, seconds, unmapped, countPaints ? &counter : nullptr);
-        std::printf("  run %d: %.1f %% of a core over %.1f s, %lld lines a window, values %s\n",
-                    run + 1, r.corePercent, r.seconds, static_cast<long long>(r.lines),
-                    r.exact ? "exact" : "NOT EXACT");
+        // Files of new names each run: a window for a name seen before would restore the
+        // tiles it saved instead of making them from the flood.
+        const RunResult r =
+            runOnce(preferences, home.filePath(QStringLiteral("logs-%1").arg(run)), windowCount,
+                    rate, seconds, unmapped, countPaints ? &counter : nullptr);
+        std::printf("  run %d: %.1f %% of a core over %.1f s (%.1f %% after the first 2 s), %lld "
+                    "lines a window, values %s\n",
+                    run + 1, r.corePercent, r.seconds, r.steadyPercent,
+                    static_cast<long long>(r.lines), r.exact ? "exact" : "NOT EXACT");
         std::fflush(stdout);
         percents.push_back(r.corePercent);
+        steady.push_back(r.steadyPercent);
         allExact = allExact && r.exact;
     }
     std::printf("CPU of the app, %% of one core: min %.1f, median %.1f, max %.1f (goal ≤ 25); "
-                "values after the flood: %s\n",
+                "after the first 2 s: min %.1f, median %.1f, max %.1f; values after the flood: "
+                "%s\n",
                 *std::min_element(percents.begin(), percents.end()), quantile(percents, 0.5),
                 *std::max_element(percents.begin(), percents.end()),
-                allExact ? "exact" : "NOT EXACT");
+                *std::min_element(steady.begin(), steady.end()), quantile(steady, 0.5),
+                *std::max_element(steady.begin(), steady.end()), allExact ? "exact" : "NOT EXACT");
     return allExact ? 0 : 1;
 }
