@@ -14,12 +14,11 @@ cd "$(dirname "$0")"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache # the build
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev         # Qt Core, Network, Widgets, Test, Svg; moc
-    qt6-multimedia-dev gstreamer1.0-libav gstreamer1.0-plugins-good # the onboarding videos
     libpcre2-dev libsimdjson-dev libsystemd-dev         # patterns, JSON, the journal (log tool)
     libhyperscan-dev                                    # the tile matcher's prefilter (amd64)
     libbenchmark-dev                                    # bench/
     systemd coreutils                                   # journal tests (systemd-journald); tail -F
-    xvfb xauth                                          # screenshot runs of the window tests
+    xvfb xauth libxcb1-dev                              # screenshot runs; bench_startup watches X
     clang-format clang-tidy clazy python3               # format and lint (run-clang-tidy)
 )
 
@@ -37,13 +36,14 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The build types, sanitizer flags and test environments live in CMakePresets.json alone; this
+# script only picks the preset ("dev" or "sanitize") and the folder.
 sanitize=0
+preset=dev
 configure_and_build() {
     local dir=$1
-    local args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-    [ "$sanitize" -eq 1 ] && args+=(-DQUORBEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
     if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$dir" "${args[@]}"
+        cmake --preset "$preset" -B "$dir"
     fi
     cmake --build "$dir" --parallel "${JOBS:-$(nproc)}"
 }
@@ -52,6 +52,7 @@ cmd=${1:-}
 shift || true
 if [ "${1:-}" = "--sanitize" ]; then
     sanitize=1
+    preset=sanitize
     shift
 fi
 default_dir=build
@@ -71,12 +72,7 @@ build)
 test)
     install_missing
     configure_and_build "$dir"
-    if [ "$sanitize" -eq 1 ]; then
-        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-        export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    fi
-    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "${JOBS:-$(nproc)}" "$@"
+    ctest --preset "$preset" --test-dir "$dir" --no-tests=error -j "${JOBS:-$(nproc)}" "$@"
     ;;
 bench)
     install_missing

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the onboarding's clips and picture from quorbel itself, recorded on a private X
 # server:
-#   resources/videos/console-running.mp4   a terminal logging to the journal (419x203 view)
-#   resources/videos/running-tile.mp4      a live tile window following a file (527x188 view)
+#   resources/videos/console-running.gif   a terminal logging to the journal (419x203 view)
+#   resources/videos/running-tile.gif      a live tile window following a file (527x188 view)
 #   resources/images/simple-window-info.png  a tile window of quorbel, annotated (450 wide)
 # Needs: a built quorbel (BUILD_DIR, default build), Xvfb, xterm, xdotool, ffmpeg, ImageMagick.
 # DISPLAY_NUMBER picks the X display (default 34).
@@ -31,6 +31,13 @@ encode() { # region x y w h, seconds, output
         "$6"
 }
 
+# The clips ship as animated GIFs that play once (no loop count): Qt reads them frame by frame
+# without a media pipeline, and the step's view starts each next round itself.
+to_gif() { # input, output
+    ffmpeg -loglevel error -y -i "$1" -vf "split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer:bayer_scale=4:diff_mode=rectangle" \
+        -loop -1 "$2"
+}
+
 # --- a terminal that logs to the journal ---
 cat >"$work/console.sh" <<'SCRIPT'
 #!/usr/bin/env bash
@@ -57,7 +64,7 @@ pids+=($!)
 sleep 0.2
 encode 0 0 420 204 6 "$work/console.mp4"
 mkdir -p resources/videos resources/images
-mv "$work/console.mp4" resources/videos/console-running.mp4
+to_gif "$work/console.mp4" resources/videos/console-running.gif
 
 # --- a live tile window of quorbel following a file ---
 home="$work/home"
@@ -98,7 +105,8 @@ import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$work/window.png"
 encode "$X" "$Y" $((WIDTH / 2 * 2)) $((HEIGHT / 2 * 2)) 5 "$work/tile-raw.mp4"
 ffmpeg -loglevel error -y -i "$work/tile-raw.mp4" \
     -vf "scale=528:-2:flags=lanczos,crop=528:188:0:0" -an -c:v libx264 -preset veryslow -crf 30 \
-    -pix_fmt yuv420p -movflags +faststart resources/videos/running-tile.mp4
+    -pix_fmt yuv420p -movflags +faststart "$work/tile.mp4"
+to_gif "$work/tile.mp4" resources/videos/running-tile.gif
 
 # --- the annotated picture of a tile window ---
 # Numbered marks on the middle tile of the top row (tiles are 200 wide, rows 167 high under the

@@ -192,8 +192,10 @@ bool TileMatcher::trySlot(const Slot &slot, int index, std::string_view line,
                           std::vector<Capture> &captures) {
     const Regex::Found found = slot.regex.find(line, 1);
     if (found.stopped) {
+        // Not known to be unmatched: the line may belong to this tile, so no group makes a
+        // tile of it.
         slot.tile->noteStoppedLine(slot.regex.pattern());
-        return false;
+        return true;
     }
     // An unset group 1 still counts as a match of the line, with no value to show.
     if (found.groupSet) {

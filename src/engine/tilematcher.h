@@ -58,7 +58,8 @@ public:
 
     /// Feeds one log text (UTF-8) to every tile: activity tiles count it, the others match each
     /// line. `captures` receives the values, ordered by tile and, per tile, by line, as the
-    /// tiles took them one after the other. Returns whether any pattern matched a line.
+    /// tiles took them one after the other. Returns whether any pattern matched a line or was
+    /// stopped on one (see Regex::kMatchLimit): either way no group may make a tile of it.
     /// `oneLine`: the caller knows the text holds no line terminator, so it is not cut.
     bool match(std::string_view text, std::vector<Capture> &captures, bool oneLine = false);
 
@@ -95,7 +96,7 @@ private:
     /// the whole of the work for most texts.
     [[gnu::always_inline]] static bool tryEverySlot(const Table &current, std::string_view line,
                                                     std::vector<Capture> &captures);
-    /// Matches one line against one slot; true when the line matched it.
+    /// Matches one line against one slot; true when the line matched it or was stopped.
     static bool trySlot(const Slot &slot, int index, std::string_view line,
                         std::vector<Capture> &captures);
     const Table &table() {

@@ -44,14 +44,16 @@ QString ArticleText::decode(const QByteArray &data) {
         QStringDecoder decoder(*marked);
         return decoder(data);
     }
-    if (const auto utf16 = utf16WithoutMark(data)) {
-        QStringDecoder decoder(*utf16);
-        return decoder(data);
-    }
-    QStringDecoder utf8(QStringConverter::Utf8);
+    // Valid UTF-8 wins over the zero-byte guess: "a\0b\0" is UTF-8 text with NULs in it.
+    // Stateless, so a sequence cut off at the end is an error rather than held back.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(data);
     if (!utf8.hasError()) {
         return text;
+    }
+    if (const auto utf16 = utf16WithoutMark(data)) {
+        QStringDecoder decoder(*utf16);
+        return decoder(data);
     }
     return QString::fromLatin1(data);
 }

@@ -2,16 +2,22 @@
 
 #include "knowledge/articletext.h"
 #include "storage/eventlog.h"
+#include "storage/jsonfields.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QJsonObject>
 
 namespace {
 
 QPointer<KnowledgeBaseModel> currentModel;
 
 const QString tocName = QStringLiteral("toc.md");
+
+const QString keyFileName = QStringLiteral("fileName");
+const QString keyTitle = QStringLiteral("title");
+const QString keyContent = QStringLiteral("content");
 
 void trackSelection(const QString &fileName) {
     EventLog::shared().track(EventLog::Event::Kind::knowledgeBase(fileName));
@@ -37,21 +43,29 @@ void scan(const QDir &dir, QStringList &names) {
 
 } // namespace
 
-QJsonObject KnowledgeBaseModel::Article::toJson() const {
-    return QJsonObject{{QStringLiteral("fileName"), fileName},
-                       {QStringLiteral("title"), title},
-                       {QStringLiteral("content"), content}};
+QJsonValue KnowledgeBaseModel::Article::encode() const {
+    return QJsonObject{{keyFileName, fileName}, {keyTitle, title}, {keyContent, content}};
 }
 
-std::optional<KnowledgeBaseModel::Article>
-KnowledgeBaseModel::Article::fromJson(const QJsonObject &object) {
-    const QJsonValue nameValue = object.value(QStringLiteral("fileName"));
-    const QJsonValue titleValue = object.value(QStringLiteral("title"));
-    const QJsonValue contentValue = object.value(QStringLiteral("content"));
-    if (!nameValue.isString() || !titleValue.isString() || !contentValue.isString()) {
-        return std::nullopt;
+DecodeResult<KnowledgeBaseModel::Article>
+KnowledgeBaseModel::Article::decode(const QJsonValue &json) {
+    const auto object = JsonFields::object(json);
+    if (!object) {
+        return object.error();
     }
-    return Article{nameValue.toString(), titleValue.toString(), contentValue.toString()};
+    auto name = JsonFields::requiredString(*object, keyFileName);
+    if (!name) {
+        return name.error();
+    }
+    auto title = JsonFields::requiredString(*object, keyTitle);
+    if (!title) {
+        return title.error();
+    }
+    auto content = JsonFields::requiredString(*object, keyContent);
+    if (!content) {
+        return content.error();
+    }
+    return Article{std::move(name).value(), std::move(title).value(), std::move(content).value()};
 }
 
 size_t qHash(const KnowledgeBaseModel::Article &article, size_t seed) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/decodingerror.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -27,8 +29,10 @@ public:
         QString content;
 
         const QString &id() const { return fileName; }
-        QJsonObject toJson() const;
-        static std::optional<Article> fromJson(const QJsonObject &object);
+        /// {"fileName": …, "title": …, "content": …}
+        QJsonValue encode() const;
+        /// All three keys required, each a text.
+        static DecodeResult<Article> decode(const QJsonValue &json);
 
         friend bool operator==(const Article &, const Article &) = default;
     };

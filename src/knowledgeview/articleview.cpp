@@ -1,6 +1,7 @@
 #include "knowledgeview/articleview.h"
 
 #include "knowledge/inlinemarkup.h"
+#include "knowledgeview/articletextview.h"
 #include "knowledgeview/noteview.h"
 #include "uikit/tooltiptext.h"
 
@@ -16,19 +17,32 @@ namespace {
 constexpr int defaultPadding = 16;
 constexpr int imagePadding = 8;
 
-// A picture scaled to a width, framed by a border of the secondary colour.
+// A picture shown at a width, framed by a border of the secondary colour. A narrower article
+// scales it down, keeping its proportions, so it never pushes the text out of view.
 class FramedImage final : public QLabel {
 public:
     FramedImage(const QPixmap &pixmap, int width, int border, QWidget *parent)
         : QLabel(parent)
+        , m_width(width)
+        , m_aspect(qreal(pixmap.height()) / qMax(1, pixmap.width()))
         , m_border(border) {
         const qreal ratio = devicePixelRatioF();
         QPixmap scaled =
             pixmap.scaledToWidth(int(std::lround(width * ratio)), Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(ratio);
         setPixmap(scaled);
-        setFixedSize(width, int(std::lround(scaled.height() / ratio)));
         setScaledContents(true);
+        QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setMaximumWidth(width);
+    }
+
+    QSize sizeHint() const override { return {m_width, heightForWidth(m_width)}; }
+    QSize minimumSizeHint() const override { return {1, heightForWidth(1)}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return int(std::lround(qMin(width, m_width) * m_aspect));
     }
 
 protected:
@@ -48,6 +62,8 @@ protected:
     }
 
 private:
+    int m_width;
+    qreal m_aspect;
     int m_border;
 };
 
@@ -142,22 +158,15 @@ QWidget *ArticleView::elementView(const MarkParser::Element &element) {
 }
 
 QWidget *ArticleView::textView(const QString &text) {
-    auto *label = new QLabel(this);
-    label->setObjectName(QStringLiteral("TextElement"));
     // The text is a key of the string table, so an article line can be replaced there;
     // its inline mark-up is rendered, everything else escaped.
-    label->setTextFormat(Qt::RichText);
-    label->setText(InlineMarkup::localizedHtml(text));
-    label->setWordWrap(true);
-    label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    connect(label, &QLabel::linkActivated, this, &ArticleView::linkActivated);
+    auto *view = new ArticleTextView(InlineMarkup::localizedHtml(text), this);
+    view->setObjectName(QStringLiteral("TextElement"));
+    connect(view, &ArticleTextView::linkActivated, this, &ArticleView::linkActivated);
     if (text.isEmpty()) {
-        label->hide();
+        view->hide();
     }
-    return label;
+    return view;
 }
 
 QWidget *ArticleView::headingView(int level, const QString &text) {
@@ -194,9 +203,9 @@ QWidget *ArticleView::imageView(const QString &name, const MarkParser::ImageOpti
         image = new FramedImage(pixmap, width, int(options.borderWidth), this);
         image->setContentsMargins(0, 0, 0, 0);
     } else {
-        pixmap.setDevicePixelRatio(devicePixelRatioF());
-        image = new QLabel(this);
-        image->setPixmap(pixmap);
+        // At its natural size, unframed, and still no wider than the article.
+        const qreal ratio = devicePixelRatioF();
+        image = new FramedImage(pixmap, qMax(1, int(std::lround(pixmap.width() / ratio))), 0, this);
     }
     image->setObjectName(QStringLiteral("ImageElement"));
     image->setToolTip(ToolTipText::plain(options.alt));

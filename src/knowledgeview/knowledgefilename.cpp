@@ -1,13 +1,27 @@
 #include "knowledgeview/knowledgefilename.h"
 
-QJsonObject KnowledgeFileName::toJson() const {
-    return QJsonObject{{QStringLiteral("name"), name}};
+#include "storage/jsonfields.h"
+
+#include <QJsonObject>
+
+namespace {
+
+const QString keyName = QStringLiteral("name");
+
+} // namespace
+
+QJsonValue KnowledgeFileName::encode() const {
+    return QJsonObject{{keyName, name}};
 }
 
-std::optional<KnowledgeFileName> KnowledgeFileName::fromJson(const QJsonObject &object) {
-    const QJsonValue value = object.value(QStringLiteral("name"));
-    if (!value.isString()) {
-        return std::nullopt;
+DecodeResult<KnowledgeFileName> KnowledgeFileName::decode(const QJsonValue &json) {
+    const auto object = JsonFields::object(json);
+    if (!object) {
+        return object.error();
     }
-    return KnowledgeFileName{value.toString()};
+    auto name = JsonFields::requiredString(*object, keyName);
+    if (!name) {
+        return name.error();
+    }
+    return KnowledgeFileName{std::move(name).value()};
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QString>
+#include "storage/decodingerror.h"
 
-#include <optional>
+#include <QJsonValue>
+#include <QString>
 
 /// The argument of a knowledge window: the file name of the article to show, such as
 /// "getting-started-zentra.md". Queued in `Arguments` before the "kb" window opens.
@@ -13,8 +13,9 @@ struct KnowledgeFileName {
     QString name;
 
     /// {"name": …}
-    QJsonObject toJson() const;
-    static std::optional<KnowledgeFileName> fromJson(const QJsonObject &object);
+    QJsonValue encode() const;
+    /// The key "name" required, a text.
+    static DecodeResult<KnowledgeFileName> decode(const QJsonValue &json);
 
     friend bool operator==(const KnowledgeFileName &, const KnowledgeFileName &) = default;
 };

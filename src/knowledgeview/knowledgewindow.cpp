@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -69,8 +71,19 @@ KnowledgeWindow::KnowledgeWindow(KnowledgeBaseModel *model, QWidget *parent)
     titleFont.setBold(true);
     m_toolBarTitle->setFont(titleFont);
     m_toolBarTitle->setContentsMargins(8, 0, 0, 0);
-    m_titleAction = m_toolBar->addWidget(m_toolBarTitle);
+    m_toolBar->addWidget(m_toolBarTitle);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // The strip keeps the height it has with its button, so that nothing below it moves when
+    // the button goes with the article.
+    m_toolBar->setMinimumHeight(m_toolBar->sizeHint().height());
+
+    m_sidebarCommand = new QAction(this);
+    m_sidebarCommand->setObjectName(QStringLiteral("SidebarCommand"));
+    m_sidebarCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    m_sidebarCommand->setShortcutContext(Qt::WindowShortcut);
+    connect(m_sidebarCommand, &QAction::triggered, this, &KnowledgeWindow::toggleSidebar);
+    // Also without a menu bar the shortcut reaches the window.
+    addAction(m_sidebarCommand);
 
     auto *sidebarLayout = new QVBoxLayout(m_sidebar);
     sidebarLayout->setContentsMargins(6, 6, 6, 6);
@@ -166,7 +179,45 @@ void KnowledgeWindow::openLink(const QString &link) {
 }
 
 void KnowledgeWindow::toggleSidebar() {
-    m_sidebar->setVisible(!m_sidebar->isVisible());
+    // With no article shown the sidebar is all the window has; it stays.
+    if (!m_sidebar->isHidden() && !m_article->article()) {
+        return;
+    }
+    m_sidebar->setVisible(m_sidebar->isHidden());
+    updateSidebarCommand();
+}
+
+void KnowledgeWindow::updateSidebarCommand() {
+    const bool shown = !m_sidebar->isHidden();
+    m_sidebarCommand->setText(
+        Localizable::string(shown ? QStringLiteral("HideSidebar") : QStringLiteral("ShowSidebar")));
+    m_sidebarCommand->setEnabled(!shown || m_article->article().has_value());
+}
+
+void KnowledgeWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    // The application's menus are on the bar by the time the window shows.
+    placeViewMenu();
+}
+
+void KnowledgeWindow::placeViewMenu() {
+    if (m_viewMenuPlaced) {
+        return;
+    }
+    m_viewMenuPlaced = true;
+    QMenuBar *bar = menuBar();
+    auto *view = new QMenu(Localizable::string(QStringLiteral("View")), bar);
+    view->setObjectName(QStringLiteral("View"));
+    view->addAction(m_sidebarCommand);
+    // Where the desktop's menus keep it: before the Window menu, else last.
+    QAction *before = nullptr;
+    for (QAction *action : bar->actions()) {
+        if (action->menu() && action->menu()->objectName() == QLatin1String("Window")) {
+            before = action;
+            break;
+        }
+    }
+    bar->insertMenu(before, view);
 }
 
 void KnowledgeWindow::rebuildList() {
@@ -197,11 +248,11 @@ void KnowledgeWindow::refreshArticle() {
         m_article->showArticle(article);
         m_scroll->verticalScrollBar()->setValue(0);
     }
-    // The toolbar's button and title belong to a shown article. Without an article the
-    // sidebar comes back, or a hidden one could never be shown again.
+    // The toolbar's button belongs to a shown article; the strip and the window's title stay.
+    // Without an article the sidebar comes back, or a hidden one could never be shown again.
     m_sidebarAction->setVisible(article.has_value());
-    m_titleAction->setVisible(article.has_value());
     if (!article) {
         m_sidebar->show();
     }
+    updateSidebarCommand();
 }

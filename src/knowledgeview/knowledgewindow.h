@@ -44,13 +44,20 @@ public:
     ArticleView *articleView() const { return m_article; }
     QToolBar *toolBar() const { return m_toolBar; }
     QWidget *sidebar() const { return m_sidebar; }
+    /// The window's "Hide Sidebar" / "Show Sidebar" command (Ctrl+Alt+S), in its View menu.
+    QAction *sidebarCommand() const { return m_sidebarCommand; }
 
     /// What a link inside the article does: the model selects its full text.
     void openLink(const QString &link);
     /// Shows or hides the sidebar.
     void toggleSidebar();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void placeViewMenu();
+    void updateSidebarCommand();
     void rebuildList();
     void followSelection();
     void refreshArticle();
@@ -60,7 +67,8 @@ private:
     QToolButton *m_sidebarButton;
     QLabel *m_toolBarTitle;
     QAction *m_sidebarAction = nullptr;
-    QAction *m_titleAction = nullptr;
+    QAction *m_sidebarCommand = nullptr;
+    bool m_viewMenuPlaced = false;
     QSplitter *m_splitter;
     QWidget *m_sidebar;
     QListWidget *m_list;

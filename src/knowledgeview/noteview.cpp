@@ -1,9 +1,9 @@
 #include "knowledgeview/noteview.h"
 
 #include "knowledge/inlinemarkup.h"
+#include "knowledgeview/articletextview.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,20 +15,15 @@ const QColor orange(0xFF, 0x95, 0x00);
 
 NoteView::NoteView(const QString &text, QWidget *parent)
     : QWidget(parent)
-    , m_label(new QLabel(this)) {
-    setFixedHeight(noteHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_label->setTextFormat(Qt::RichText);
-    m_label->setText(InlineMarkup::localizedHtml(text));
-    m_label->setWordWrap(true);
-    m_label->setOpenExternalLinks(false);
-    m_label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(m_label, &QLabel::linkActivated, this, &NoteView::linkActivated);
+    , m_label(new ArticleTextView(InlineMarkup::localizedHtml(text), this)) {
+    // Never cut a note off mid-sentence: a text that needs more than the note's height gets it.
+    setMinimumHeight(noteHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(m_label, &ArticleTextView::linkActivated, this, &NoteView::linkActivated);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(barWidth + 12, 4, 12, 4);
-    layout->addWidget(m_label, 1);
+    layout->setContentsMargins(barWidth + 12, 6, 12, 6);
+    layout->addWidget(m_label, 1, Qt::AlignVCenter);
 }
 
 void NoteView::paintEvent(QPaintEvent *) {

@@ -1,6 +1,9 @@
 #include "platform/whatsnewrecord.h"
 
+#include <QSet>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,10 +28,13 @@ QString WhatsNewRecord::settingsKey() {
 
 QList<WhatsNewVersion> WhatsNewRecord::shownVersions() const {
     QList<WhatsNewVersion> versions;
-    // A hand-edited or foreign value that is no version is skipped, never an error.
+    QSet<WhatsNewVersion> seen;
+    // A hand-edited or foreign value that is no version is skipped, never an error; a damaged
+    // record of any length is read once, in one pass.
     for (const QString &text : m_settings.value(settingsKey()).toStringList()) {
         if (const std::optional<WhatsNewVersion> version = WhatsNewVersion::parse(text)) {
-            if (!versions.contains(*version)) {
+            if (!seen.contains(*version)) {
+                seen.insert(*version);
                 versions.append(*version);
             }
         }
@@ -37,21 +43,27 @@ QList<WhatsNewVersion> WhatsNewRecord::shownVersions() const {
 }
 
 bool WhatsNewRecord::contains(const WhatsNewVersion &version) const {
-    return shownVersions().contains(version);
+    const QStringList texts = m_settings.value(settingsKey()).toStringList();
+    return std::any_of(texts.begin(), texts.end(), [&version](const QString &text) {
+        return WhatsNewVersion::parse(text) == version;
+    });
 }
 
-void WhatsNewRecord::add(const WhatsNewVersion &version) {
+bool WhatsNewRecord::add(const WhatsNewVersion &version) {
     QList<WhatsNewVersion> versions = shownVersions();
     if (versions.contains(version)) {
-        return;
+        return true;
     }
     versions.append(version);
     QStringList texts;
+    texts.reserve(versions.size());
     for (const WhatsNewVersion &shown : std::as_const(versions)) {
         texts.append(shown.toString());
     }
     m_settings.setValue(settingsKey(), texts);
     m_settings.sync();
+    // The status keeps the first error met; a damaged file read earlier is no failed write.
+    return m_settings.status() != QSettings::AccessError;
 }
 
 std::optional<qsizetype> WhatsNewRecord::select(const WhatsNewVersion &running,
@@ -72,5 +84,12 @@ std::optional<qsizetype> WhatsNewRecord::select(const WhatsNewVersion &running,
 
 std::optional<qsizetype> WhatsNewRecord::select(const WhatsNewVersion &running,
                                                 const QList<WhatsNewEntry> &entries) const {
-    return select(running, entries, shownVersions());
+    // Only two versions matter to the rule; the rest of the record is never looked at.
+    QList<WhatsNewVersion> shown;
+    for (const WhatsNewVersion &version : {running, running.minorRelease()}) {
+        if (contains(version)) {
+            shown.append(version);
+        }
+    }
+    return select(running, entries, shown);
 }

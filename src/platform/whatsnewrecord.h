@@ -22,8 +22,9 @@ public:
 
     QList<WhatsNewVersion> shownVersions() const;
     bool contains(const WhatsNewVersion &version) const;
-    /// Adds `version` (once) and writes the settings at once.
-    void add(const WhatsNewVersion &version);
+    /// Adds `version` (once) and writes the settings at once. False when the settings could
+    /// not be written: then the version is not recorded beyond this settings object.
+    bool add(const WhatsNewVersion &version);
 
     /// The index in `entries` of the entry to show while `running` runs, given the versions
     /// already shown: the running version's own entry, else that of its minor release

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 std::optional<WhatsNewVersion> WhatsNewVersion::parse(const QString &text) {
@@ -12,10 +13,13 @@ std::optional<WhatsNewVersion> WhatsNewVersion::parse(const QString &text) {
     std::array<int, 3> numbers{0, 0, 0};
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString &part = parts.at(i);
+        // Plain ASCII digits only: toInt alone takes "+1", " 1", "1 " and stops at a NUL.
+        const bool digits = !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
         bool ok = false;
-        const int value = part.toInt(&ok);
-        // toInt takes "+1" and " 1"; a version part is plain digits only.
-        if (!ok || value < 0 || part.isEmpty() || !part.at(0).isDigit()) {
+        const int value = digits ? part.toInt(&ok) : 0;
+        if (!ok) {
             return std::nullopt;
         }
         numbers.at(std::size_t(i)) = value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <optional>
@@ -11,8 +12,9 @@ struct WhatsNewVersion {
     int minorVersion = 0;
     int patchVersion = 0;
 
-    /// Reads "M.N.P"; a missing minor or patch counts as 0 ("1.5" is 1.5.0). Anything else
-    /// (empty, negative, non-numeric parts, more than three parts) gives none.
+    /// Reads "M.N.P"; a missing minor or patch counts as 0 ("1.5" is 1.5.0). Blanks around the
+    /// whole are allowed; anything else (empty, signed, blank or non-digit characters in a
+    /// part, a number beyond int, more than three parts) gives none.
     static std::optional<WhatsNewVersion> parse(const QString &text);
     /// "M.N.P", the form the record of shown versions keeps.
     QString toString() const;
@@ -20,4 +22,7 @@ struct WhatsNewVersion {
     WhatsNewVersion minorRelease() const { return {majorVersion, minorVersion, 0}; }
 
     friend bool operator==(const WhatsNewVersion &, const WhatsNewVersion &) = default;
+    friend size_t qHash(const WhatsNewVersion &version, size_t seed = 0) {
+        return qHashMulti(seed, version.majorVersion, version.minorVersion, version.patchVersion);
+    }
 };

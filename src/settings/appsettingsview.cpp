@@ -29,6 +29,7 @@ AppSettingsView::AppSettingsView(PreferencesModel *preferences, QWidget *parent)
     m_clear->setSymbolSize({14, 14});
     m_clear->setColor(palette().color(QPalette::WindowText));
     m_clear->setToolTip(QString());
+    m_clear->setKeyboardFocusable(true);
 
     auto *autoRow = new QHBoxLayout;
     autoRow->setSpacing(16);
@@ -64,6 +65,8 @@ AppSettingsView::AppSettingsView(PreferencesModel *preferences, QWidget *parent)
     layout->addLayout(colorRow);
     layout->addStretch();
     setMinimumHeight(100);
+    // Made before the swatches, the clear button follows them as it stands.
+    setTabOrder(m_swatches.constLast(), m_clear);
 
     connect(m_autoGroups, &QCheckBox::clicked, this, [this](bool checked) {
         write([checked](AppSettings &app) { app.useAutoCaptureGroups = checked; });
@@ -113,6 +116,11 @@ void AppSettingsView::showApp() {
     const bool hasColor = entry && entry->defaultTileColor.has_value();
     for (PreferencesColorButton *swatch : std::as_const(m_swatches)) {
         swatch->setSelected(hasColor && *entry->defaultTileColor == swatch->color());
+    }
+    if (!hasColor && m_clear->hasFocus()) {
+        // Cleared from the keyboard: the focus stays with the colours rather than leaving the
+        // pane.
+        m_swatches.constLast()->setFocus(Qt::TabFocusReason);
     }
     m_clear->setVisible(hasColor);
 }

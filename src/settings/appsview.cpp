@@ -1,6 +1,5 @@
 #include "settings/appsview.h"
 
-#include "engine/appmodel.h"
 #include "settings/appsettingsview.h"
 #include "settings/outlinedframe.h"
 #include "settings/settingsstyle.h"
@@ -21,9 +20,10 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
-AppsView::AppsView(PreferencesModel *preferences, QWidget *parent)
+AppsView::AppsView(PreferencesModel *preferences, CurrentApp currentApp, QWidget *parent)
     : QWidget(parent)
     , m_preferences(preferences)
+    , m_currentApp(std::move(currentApp))
     , m_rows(new QStringListModel(this))
     , m_list(new QListView)
     , m_count(new QLabel(this))
@@ -37,12 +37,18 @@ AppsView::AppsView(PreferencesModel *preferences, QWidget *parent)
     m_delete->setFixedSize(20, 20);
     m_delete->setColor(palette().color(QPalette::WindowText));
     m_delete->setAccessibleName(Localizable::string(QStringLiteral("DeleteForSelectedApps")));
+    m_delete->setKeyboardFocusable(true);
     m_menu->setObjectName(QStringLiteral("deleteItems"));
     // The items are made when the menu opens, never while one of them is being handled.
     connect(m_delete, &SymbolButton::clicked, this, [this] {
         rebuildDeleteMenu();
         if (!m_menu->actions().isEmpty()) {
             // Under the button, right-aligned: the button sits at the window's trailing edge.
+            // Opened from the keyboard (a click does not focus the button), the first item is
+            // ready for Return.
+            if (m_delete->hasFocus()) {
+                m_menu->setActiveAction(m_menu->actions().constFirst());
+            }
             const int width = m_menu->sizeHint().width();
             m_menu->popup(
                 m_delete->mapToGlobal(QPoint(m_delete->width() - width, m_delete->height())));
@@ -82,6 +88,9 @@ AppsView::AppsView(PreferencesModel *preferences, QWidget *parent)
                                SettingsStyle::padding, SettingsStyle::padding);
     layout->addWidget(SettingsStyle::headline(QStringLiteral("AppsLabel"), this), 0, Qt::AlignTop);
     layout->addLayout(column, 1);
+    // The list joins the focus chain when it is put into its frame, after the pane; Tab goes
+    // from the header's menu to the list below it and then into the pane.
+    setTabOrder(m_delete, m_list);
 
     if (m_preferences) {
         connect(m_preferences, &PreferencesModel::appsChanged, this, &AppsView::showApps);
@@ -94,7 +103,7 @@ AppsView::AppsView(PreferencesModel *preferences, QWidget *parent)
 AppsView::~AppsView() = default;
 
 void AppsView::setSelection(const QSet<QString> &names) {
-    m_selection = names;
+    m_selection.set(names);
     showSelection();
 }
 
@@ -102,12 +111,7 @@ void AppsView::prune() {
     if (!m_preferences) {
         return;
     }
-    const QSet<QString> names = m_selection;
-    for (const QString &name : names) {
-        if (!m_preferences->appsIndex().contains(name)) {
-            m_selection.remove(name);
-        }
-    }
+    m_selection.prune(m_preferences->appsIndex());
     showSelection();
 }
 
@@ -123,10 +127,9 @@ void AppsView::appear() {
     if (!m_preferences) {
         return;
     }
-    if (const AppModel *current = AppModel::current();
-        current && !current->processName().isNull() &&
-        m_preferences->appSettings(current->processName())) {
-        setSelection({current->processName()});
+    if (m_currentApp) {
+        m_selection.appear(m_currentApp(), m_preferences->appsIndex());
+        showSelection();
     }
     // Replacing the subscription ends the old one; the new one also hears the last key
     // announced before it, so a recent write of the apps prunes once the tab is shown.
@@ -136,13 +139,10 @@ void AppsView::appear() {
 }
 
 void AppsView::takeRequest(const std::optional<QString> &name) {
-    if (!name || !m_preferences) {
+    if (!m_preferences || !m_selection.take(name)) {
         return;
     }
-    const QSet<QString> requested{*name};
-    if (m_selection != requested) {
-        setSelection(requested);
-    }
+    showSelection();
     // Each request is taken once.
     m_preferences->setPreferencesSelectedProcessName(std::nullopt);
 }
@@ -168,27 +168,16 @@ void AppsView::showSelection() {
     QItemSelection rows;
     for (int row = 0; row < m_rows->rowCount(); ++row) {
         const QModelIndex index = m_rows->index(row);
-        if (m_selection.contains(index.data().toString())) {
+        if (selection().contains(index.data().toString())) {
             rows.select(index, index);
         }
     }
     m_list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
     m_showingSelection = false;
 
-    m_count->setText(selectedCountText(m_selection.size()));
+    m_count->setText(selectedCountText(selection().size()));
 
-    // The pane is bound to the first stored entry of the one selected name.
-    qsizetype bound = -1;
-    if (m_selection.size() == 1 && m_preferences) {
-        const QString name = *m_selection.cbegin();
-        const QList<AppSettings> &apps = m_preferences->apps();
-        for (qsizetype i = 0; i < apps.size(); ++i) {
-            if (apps.at(i).processName == name) {
-                bound = i;
-                break;
-            }
-        }
-    }
+    const qsizetype bound = m_preferences ? m_selection.boundIndex(m_preferences->apps()) : -1;
     if (bound >= 0) {
         m_pane->bind(bound);
     }
@@ -209,7 +198,7 @@ void AppsView::listSelectionChanged() {
 
 void AppsView::rebuildDeleteMenu() {
     m_menu->clear();
-    if (!m_selection.isEmpty()) {
+    if (!selection().isEmpty()) {
         QAction *selected =
             m_menu->addAction(Localizable::string(QStringLiteral("DeleteForSelectedApps")));
         selected->setObjectName(QStringLiteral("DeleteForSelectedApps"));
@@ -217,7 +206,7 @@ void AppsView::rebuildDeleteMenu() {
             if (m_preferences) {
                 // The selection stays as it is; pruning drops the names once they are stored
                 // away.
-                m_preferences->removeApps(m_selection);
+                m_preferences->removeApps(selection());
             }
         });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/appsselection.h"
 #include "storage/diskstoredobservation.h"
 
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,10 +22,10 @@ class QStringListModel;
 class SymbolButton;
 
 /// The Apps tab: the list of apps with stored settings, how many are selected, forgetting the
-/// selected apps or all of them, and the pane of the one selected stored app. Its selection is
-/// a set of names of its own, so a name whose row has gone stays selected (and counted) until
-/// pruning, 0.1 s after the stored apps were last written, drops it. Owned by the settings
-/// window; GUI thread.
+/// selected apps or all of them, and the pane of the one selected stored app. It shows an
+/// `AppsSelection`, which holds the rules: a name whose row has gone stays selected (and
+/// counted) until pruning, 0.1 s after the stored apps were last written, drops it. Owned by
+/// the settings window; GUI thread.
 class AppsView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppsView)
@@ -31,10 +33,16 @@ class AppsView final : public QWidget {
 public:
     static constexpr int listHeight = 150;
 
-    explicit AppsView(PreferencesModel *preferences, QWidget *parent = nullptr);
+    /// The process name of the newest tile window's app, null when there is none; asked each
+    /// time the tab is shown.
+    using CurrentApp = std::function<QString()>;
+
+    /// Without `currentApp` showing the tab preselects nothing.
+    explicit AppsView(PreferencesModel *preferences, CurrentApp currentApp = {},
+                      QWidget *parent = nullptr);
     ~AppsView() override;
 
-    const QSet<QString> &selection() const { return m_selection; }
+    const QSet<QString> &selection() const { return m_selection.names(); }
     /// Replaces the selection and shows it.
     void setSelection(const QSet<QString> &names);
     /// Drops every selected name that has no stored entry.
@@ -60,7 +68,8 @@ private:
     void listSelectionChanged();
 
     QPointer<PreferencesModel> m_preferences;
-    QSet<QString> m_selection;
+    CurrentApp m_currentApp;
+    AppsSelection m_selection;
     std::unique_ptr<DiskStoredObservation> m_selectionCancellable;
     QStringListModel *m_rows;
     QListView *m_list;

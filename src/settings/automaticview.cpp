@@ -4,6 +4,7 @@
 #include "settings/groupslistview.h"
 #include "settings/settingsstyle.h"
 #include "storage/localizable.h"
+#include "uikit/tooltiptext.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -22,7 +23,7 @@ AutomaticView::AutomaticView(PreferencesModel *preferences, QWidget *parent)
     , m_groups(new GroupsListView(preferences, this))
     , m_ignoreLogs(GeneralBinding::toggle(QStringLiteral("IgnoreLogsNoSubsystem"), preferences,
                                           &GeneralPreferences::ignoreLogsWithNoSubsystem, this)) {
-    m_ignoreLogs->setToolTip(Localizable::string(ignoreLogsTooltipKey()));
+    m_ignoreLogs->setToolTip(ToolTipText::wrapped(Localizable::string(ignoreLogsTooltipKey())));
 
     auto *column = new QVBoxLayout;
     column->setSpacing(8);

@@ -16,11 +16,7 @@
 GeneralView::GeneralView(PreferencesModel *preferences, TileApp *app, QWidget *parent)
     : QWidget(parent)
     , m_preferences(preferences)
-    , m_app(app)
-    , m_rows(new LimitControl(minimumRows, maximumRows, this))
-    , m_columns(new LimitControl(minimumColumns, maximumColumns, this)) {
-    m_rows->setObjectName(QStringLiteral("MaximumRowsControl"));
-    m_columns->setObjectName(QStringLiteral("MaximumColumnsControl"));
+    , m_app(app) {
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(20);
@@ -52,6 +48,13 @@ GeneralView::GeneralView(PreferencesModel *preferences, TileApp *app, QWidget *p
         text->setWordWrap(true);
         return text;
     };
+    // Made after the toggles, so that Tab reaches them in the order they stand.
+    m_rows = new LimitControl(minimumRows, maximumRows, this);
+    m_columns = new LimitControl(minimumColumns, maximumColumns, this);
+    m_rows->setObjectName(QStringLiteral("MaximumRowsControl"));
+    m_columns->setObjectName(QStringLiteral("MaximumColumnsControl"));
+    m_rows->setAccessibleName(Localizable::string(QStringLiteral("MaximumRows")));
+    m_columns->setAccessibleName(Localizable::string(QStringLiteral("MaximumColumns")));
     grid->addWidget(label(QStringLiteral("MaximumRows")), 4, 0);
     grid->addWidget(m_rows, 4, 1);
     grid->addWidget(label(QStringLiteral("MaximumColumns")), 5, 0);

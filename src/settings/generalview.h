@@ -32,7 +32,7 @@ private:
 
     QPointer<PreferencesModel> m_preferences;
     QPointer<TileApp> m_app;
-    LimitControl *m_rows;
-    LimitControl *m_columns;
+    LimitControl *m_rows = nullptr;
+    LimitControl *m_columns = nullptr;
     bool m_shownOnTop = true;
 };

@@ -19,6 +19,7 @@ GroupRow::GroupRow(const AutoCaptureGroup &group,
     , m_body(new QWidget(this))
     , m_examples(new QGridLayout) {
     setObjectName(group.id);
+    m_check->setObjectName(group.id + QStringLiteral("/isEnabled"));
     m_check->setAccessibleName(group.description);
     setChecked(group.isEnabled);
     connect(m_check, &QCheckBox::clicked, this, [this, toggled = std::move(toggled)](bool checked) {

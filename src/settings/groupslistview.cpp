@@ -23,6 +23,9 @@ GroupsListView::GroupsListView(PreferencesModel *preferences, QWidget *parent)
     m_rowsHolder->setBackgroundRole(QPalette::Base);
     m_rowsHolder->setAutoFillBackground(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The rows' check boxes take the focus, and the area scrolls to the one that has it; the
+    // area itself would be a stop that shows nothing.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setBackgroundRole(QPalette::Base);

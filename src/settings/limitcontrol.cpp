@@ -4,9 +4,12 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,9 +39,11 @@ LimitControl::LimitControl(qint64 minimum, qint64 maximum, QWidget *parent)
     , m_box(new QLabel(this))
     , m_up(stepButton(Qt::UpArrow, this))
     , m_down(stepButton(Qt::DownArrow, this)) {
-    m_box->setFixedWidth(28);
+    setFocusPolicy(Qt::StrongFocus);
     m_box->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     m_box->setTextFormat(Qt::PlainText);
+    // The padding is the style sheet's; a framed label would add half an "x" of its own.
+    m_box->setIndent(0);
 
     auto *stepper = new QVBoxLayout;
     stepper->setContentsMargins(2, 0, 0, 0);
@@ -61,8 +66,11 @@ LimitControl::LimitControl(qint64 minimum, qint64 maximum, QWidget *parent)
 
 void LimitControl::setValue(qint64 value) {
     m_value = value;
-    // Decimal digits as stored, not grouped for a locale.
-    m_box->setText(QString::number(value));
+    // Decimal digits as stored, not grouped for a locale, and all of them: a box that cut the
+    // leading ones off would show a believable but false number.
+    const QString text = QString::number(value);
+    m_box->setText(text);
+    m_box->setFixedWidth(std::max(boxWidth, m_box->sizeHint().width()));
     m_up->setEnabled(stepped(value, 1, m_minimum, m_maximum).has_value());
     m_down->setEnabled(stepped(value, -1, m_minimum, m_maximum).has_value());
 }
@@ -87,6 +95,33 @@ void LimitControl::step(int direction) {
     }
 }
 
+void LimitControl::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    restyle();
+}
+
+void LimitControl::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    restyle();
+}
+
+void LimitControl::keyPressEvent(QKeyEvent *event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        step(1);
+        break;
+    case Qt::Key_Down:
+        step(-1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
 void LimitControl::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ApplicationPaletteChange) {
@@ -97,8 +132,15 @@ void LimitControl::changeEvent(QEvent *event) {
 void LimitControl::restyle() {
     QColor border = palette().color(QPalette::WindowText);
     border.setAlphaF(0.3);
-    // The box: 2 points of padding, 3 more at the trailing edge, a 1-point border inside.
-    m_box->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; "
-                                        "padding: 2px 5px 2px 2px; }")
-                             .arg(cssColor(Palette::controlBackground()), cssColor(border)));
+    // The box: 2 points of padding, 3 more at the trailing edge, a 1-point border inside. With
+    // the keyboard focus the border is the highlight, one point wider into the padding, so
+    // nothing moves.
+    const bool focused = hasFocus();
+    m_box->setStyleSheet(QStringLiteral("QLabel { background: %1; border: %2px solid %3; "
+                                        "padding: %4px %5px %4px %4px; }")
+                             .arg(cssColor(Palette::controlBackground()))
+                             .arg(focused ? 2 : 1)
+                             .arg(cssColor(focused ? palette().color(QPalette::Highlight) : border))
+                             .arg(focused ? 1 : 2)
+                             .arg(focused ? 4 : 5));
 }

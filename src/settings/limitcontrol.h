@@ -8,14 +8,19 @@ class QLabel;
 class QToolButton;
 
 /// A grid limit: the stored number in a small boxed field beside a stepper that moves it one
-/// step at a time within its range. The number shown is always the stored one, also when a
-/// hand-edited file put it outside the range; only a click of the stepper asks for a change.
-/// Owned by the General tab; GUI thread.
+/// step at a time within its range. The number shown is always the stored one, whole, also
+/// when a hand-edited file put it outside the range (the box widens for it); only the stepper
+/// asks for a change: a click of its arrows, or Up and Down while the control has the
+/// keyboard focus, which its box shows with an outline in the highlight colour. Owned by the
+/// General tab; GUI thread.
 class LimitControl final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LimitControl)
 
 public:
+    /// The box's width for the numbers of the range; a wider number widens it.
+    static constexpr int boxWidth = 28;
+
     LimitControl(qint64 minimum, qint64 maximum, QWidget *parent = nullptr);
 
     /// Shows `value` as it is; asks for nothing.
@@ -34,11 +39,14 @@ public:
     QToolButton *downButton() const { return m_down; }
 
 signals:
-    /// The user clicked the stepper: the value it asks for.
+    /// The user used the stepper: the value it asks for.
     void stepRequested(qint64 value);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void step(int direction);

@@ -2,6 +2,7 @@
 
 #include "uikit/palette.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -12,6 +13,15 @@ OutlinedFrame::OutlinedFrame(QWidget *content, QWidget *parent)
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->addWidget(m_content);
+    m_content->installEventFilter(this);
+}
+
+bool OutlinedFrame::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_content &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QColor OutlinedFrame::borderColor() {
@@ -20,7 +30,8 @@ QColor OutlinedFrame::borderColor() {
 
 void OutlinedFrame::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.setPen(QPen(borderColor(), 1));
+    painter.setPen(
+        QPen(m_content->hasFocus() ? palette().color(QPalette::Highlight) : borderColor(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }

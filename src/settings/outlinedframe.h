@@ -3,7 +3,8 @@
 #include <QWidget>
 
 /// A holder that outlines one child (a settings list) with a 1-point border in the named colour
-/// "ControlOuterSelection". Owned by its tab; GUI thread.
+/// "ControlOuterSelection", in the highlight colour while the child has the keyboard focus.
+/// Owned by its tab; GUI thread.
 class OutlinedFrame final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OutlinedFrame)
@@ -18,6 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *m_content;

@@ -10,31 +10,15 @@
 PreferencesColorButton::PreferencesColorButton(TileColor color,
                                                std::function<void(TileColor)> action, bool selected,
                                                QWidget *parent)
-    : QAbstractButton(parent)
-    , m_color(color)
-    , m_action(std::move(action))
-    , m_selected(selected) {
+    : ColorSwatch(color, std::move(action), selected, parent) {
     setObjectName(TileColors::rawValue(color));
     setAccessibleName(TileColors::rawValue(color));
     setFixedSize(frameSide, frameSide);
     setFocusPolicy(Qt::TabFocus);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action) {
-            m_action(m_color);
-        }
-    });
-}
-
-void PreferencesColorButton::setSelected(bool selected) {
-    if (selected == m_selected) {
-        return;
-    }
-    m_selected = selected;
-    update();
 }
 
 QColor PreferencesColorButton::backgroundColor() const {
-    return m_selected ? Palette::controlOuterSelection() : QColor(Qt::transparent);
+    return isSelected() ? Palette::controlOuterSelection() : QColor(Qt::transparent);
 }
 
 QSize PreferencesColorButton::sizeHint() const {
@@ -45,7 +29,7 @@ void PreferencesColorButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-    if (m_selected) {
+    if (isSelected()) {
         QPainterPath rounded;
         rounded.addRoundedRect(square, 3, 3);
         painter.fillPath(rounded, backgroundColor());
@@ -54,13 +38,13 @@ void PreferencesColorButton::paintEvent(QPaintEvent *) {
     const qreal symbol = std::min<qreal>(TileFonts::body().pixelSize(), side - 4);
     const QRectF circle(square.center().x() - symbol / 2, square.center().y() - symbol / 2, symbol,
                         symbol);
-    if (m_selected) {
+    if (isSelected()) {
         SymbolImage::paint(painter, QStringLiteral("circle.fill"), circle.translated(0, -1),
                            Palette::controlShadow());
         SymbolImage::paint(painter, QStringLiteral("circle.fill"), circle.translated(0, 1),
                            Palette::controlShadowHighlight());
     }
-    QColor color = Palette::color(m_color);
+    QColor color = Palette::color(this->color());
     if (isDown()) {
         color = color.darker(120);
     }

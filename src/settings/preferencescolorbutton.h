@@ -1,16 +1,12 @@
 #pragma once
 
-#include "engine/tilecolor.h"
-
-#include <QAbstractButton>
-
-#include <functional>
+#include "uikit/colorswatch.h"
 
 /// One colour swatch of the per-app pane: a circle in the tile colour inside a 16-point square
 /// that turns grey, with a hard shadow above and a highlight below the circle, while it is the
-/// app's default colour. A click calls its action with its colour. Owned by the pane; GUI
-/// thread.
-class PreferencesColorButton final : public QAbstractButton {
+/// app's default colour, and an outline in the highlight colour while it has the keyboard focus.
+/// Owned by the pane; GUI thread.
+class PreferencesColorButton final : public ColorSwatch {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PreferencesColorButton)
 
@@ -22,21 +18,13 @@ public:
     PreferencesColorButton(TileColor color, std::function<void(TileColor)> action, bool selected,
                            QWidget *parent = nullptr);
 
-    TileColor color() const { return m_color; }
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
     /// What is drawn behind the circle: "ControlOuterSelection" when selected, else clear.
     QColor backgroundColor() const;
     /// Whether the circle carries its two hard shadows.
-    bool hasShadows() const { return m_selected; }
+    bool hasShadows() const { return isSelected(); }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    TileColor m_color;
-    std::function<void(TileColor)> m_action;
-    bool m_selected;
 };

@@ -1,6 +1,6 @@
 #include "settings/settingswindow.h"
 
-#include "settings/appsview.h"
+#include "engine/appmodel.h"
 #include "settings/automaticview.h"
 #include "settings/featuresview.h"
 #include "settings/generalview.h"
@@ -34,14 +34,15 @@ constexpr std::array<TabEntry, 4> tabEntries = {{
 
 } // namespace
 
-SettingsWindow::SettingsWindow(PreferencesModel *preferences, TileApp *app, QWidget *parent)
+SettingsWindow::SettingsWindow(PreferencesModel *preferences, TileApp *app,
+                               AppsView::CurrentApp currentApp, QWidget *parent)
     : QMainWindow(parent)
     , m_preferences(preferences)
     , m_tabs(new QTabWidget(this))
     , m_general(new GeneralView(preferences, app))
     , m_features(new FeaturesView(preferences))
     , m_automatic(new AutomaticView(preferences))
-    , m_apps(new AppsView(preferences)) {
+    , m_apps(new AppsView(preferences, std::move(currentApp))) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Settings"));
     // On the content rather than the window: a window with a minimum of its own would no
@@ -85,7 +86,10 @@ void SettingsWindow::install(TileApp &app, PreferencesModel *preferences) {
             TileApp::bringToFront(open->data());
             return nullptr;
         }
-        auto *window = new SettingsWindow(store, tileApp);
+        auto *window = new SettingsWindow(store, tileApp, [] {
+            const AppModel *current = AppModel::current();
+            return current ? current->processName() : QString();
+        });
         *open = window;
         return window;
     });

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "settings/appsview.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
-class AppsView;
 class AutomaticView;
 class FeaturesView;
 class GeneralView;
@@ -22,12 +23,15 @@ class SettingsWindow final : public QMainWindow {
 public:
     static constexpr int minimumWidth = 600;
 
-    /// `app` is used to restyle the tile windows; either may be null.
-    SettingsWindow(PreferencesModel *preferences, TileApp *app, QWidget *parent = nullptr);
+    /// `app` is used to restyle the tile windows; either may be null. `currentApp` names the
+    /// app the Apps tab preselects when shown.
+    SettingsWindow(PreferencesModel *preferences, TileApp *app,
+                   AppsView::CurrentApp currentApp = {}, QWidget *parent = nullptr);
     ~SettingsWindow() override;
 
     /// Makes the "Settings" window kind open this window, one at a time (a second request
-    /// brings the open one forward), and lets every request of the store open it.
+    /// brings the open one forward), and lets every request of the store open it. Its Apps tab
+    /// preselects the app of the newest tile window.
     static void install(TileApp &app, PreferencesModel *preferences);
 
     QTabWidget *tabs() const { return m_tabs; }

@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace {
 
@@ -35,6 +37,9 @@ AppWindow::AppWindow(LaunchArguments arguments, PreferencesModel *preferences,
     , m_alertQueue(alertQueue)
     , m_appModel(new AppModel(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The gradient covers the whole window, so the background the platform would fill first
+    // is never seen.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Tile: ") + m_arguments.processName);
     setProperty(TileApp::processNameProperty, m_arguments.processName);
 
@@ -139,12 +144,47 @@ void AppWindow::relayout() {
 }
 
 void AppWindow::paintEvent(QPaintEvent *event) {
-    Q_UNUSED(event)
+    // Only the region asked for: a new value repaints the gradient under its own text, not
+    // under the whole window.
     QPainter painter(this);
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, Palette::tilePink());
     gradient.setColorAt(1, Palette::tilePurple());
-    painter.fillRect(rect(), gradient);
+    for (const QRect &area : event->region()) {
+        painter.fillRect(area, gradient);
+    }
+}
+
+bool AppWindow::event(QEvent *event) {
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) {
+        watchExposure();
+    }
+    return QMainWindow::event(event);
+}
+
+void AppWindow::watchExposure() {
+    QWindow *handle = windowHandle();
+    if (!handle || handle == m_watchedHandle) {
+        return;
+    }
+    if (m_watchedHandle) {
+        m_watchedHandle->removeEventFilter(this);
+    }
+    m_watchedHandle = handle;
+    handle->installEventFilter(this);
+}
+
+bool AppWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_watchedHandle && event->type() == QEvent::Expose) {
+        const bool exposed = m_watchedHandle->isExposed();
+        // The tiles skip their redraws while the window cannot be seen, so what the window
+        // holds from before is stale: the first exposure after that repaints it whole.
+        if (exposed && !m_wasExposed) {
+            update();
+        }
+        m_wasExposed = exposed;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void AppWindow::closeEvent(QCloseEvent *event) {

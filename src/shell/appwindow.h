@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -50,8 +51,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchExposure();
     void appeared();
     void configure();
     void relayout();
@@ -64,4 +68,6 @@ private:
     QWidget *m_content = nullptr;
     TileGrid *m_grid = nullptr;
     bool m_started = false;
+    QPointer<QWindow> m_watchedHandle;
+    bool m_wasExposed = false;
 };

@@ -35,7 +35,7 @@ bool LogFilePicker::offers(const QFileInfo &file) {
 }
 
 void LogFilePicker::configure(QFileDialog &dialog) {
-    dialog.setWindowTitle(QStringLiteral("Select a lof file"));
+    dialog.setWindowTitle(QStringLiteral("Select a log file"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // One existing file: no folders, no multiple selection.
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -8,7 +8,7 @@ class QFileDialog;
 class QFileInfo;
 class QWidget;
 
-/// The chooser of a log file to follow: a modal open dialog titled "Select a lof file" that
+/// The chooser of a log file to follow: a modal open dialog titled "Select a log file" that
 /// offers text files only and picks exactly one. Stateless; GUI thread.
 class LogFilePicker final {
 public:

@@ -3,6 +3,7 @@
 #include "uikit/palette.h"
 #include "uikit/symbolimage.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -89,6 +90,15 @@ void RecentItemView::paintEvent(QPaintEvent *) {
     const QRect textRect(x, area.top(), qMax(0, area.right() - x + 1), area.height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      fontMetrics().elidedText(m_name, Qt::ElideMiddle, textRect.width()));
+
+    // The same mark the welcome window's buttons draw, so Tab shows where it is in the list.
+    if (showsFocusMark()) {
+        QColor ring = palette().color(QPalette::Highlight);
+        ring.setAlphaF(0.6F);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
 }
 
 void RecentItemView::enterEvent(QEnterEvent *event) {
@@ -101,4 +111,17 @@ void RecentItemView::leaveEvent(QEvent *event) {
     m_isHovering = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void RecentItemView::focusInEvent(QFocusEvent *event) {
+    // Only a keyboard user needs to see where the focus went; a click shows it already.
+    m_focusMark = event->reason() == Qt::TabFocusReason ||
+                  event->reason() == Qt::BacktabFocusReason ||
+                  event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void RecentItemView::focusOutEvent(QFocusEvent *event) {
+    m_focusMark = false;
+    QAbstractButton::focusOutEvent(event);
 }

@@ -23,6 +23,8 @@ public:
     bool isRunning() const { return m_isRunning; }
     bool showIcon() const { return m_showIcon; }
     bool isHovering() const { return m_isHovering; }
+    /// Whether the row draws its focus mark: it has the focus and the keyboard brought it.
+    bool showsFocusMark() const { return hasFocus() && m_focusMark; }
 
     /// The symbol a row shows for `name`: "doc" for a log-file path (beginning with "/"),
     /// otherwise "macwindow".
@@ -39,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString m_name;
@@ -47,4 +51,5 @@ private:
     bool m_showIcon;
     Action m_action;
     bool m_isHovering = false;
+    bool m_focusMark = false;
 };

@@ -2,8 +2,11 @@
 
 #include "shell/recentitemview.h"
 #include "storage/localizable.h"
+#include "storage/recentitem.h"
 
 #include <QMenu>
+
+#include <algorithm>
 
 RecentList::RecentList(QMenu *fileMenu, Hooks hooks)
     : QObject(fileMenu)
@@ -25,7 +28,9 @@ void RecentList::rebuild() {
     if (names.isEmpty()) {
         return;
     }
-    for (const QString &name : names) {
+    // The menu shows what the list keeps, however many names a damaged list hands over.
+    for (const QString &name :
+         names.first(std::min(names.size(), qsizetype(RecentItem::maximumCount)))) {
         // A path can hold "&"; keep it from turning into a mnemonic.
         QString label = name;
         label.replace(u'&', u"&&"_qs);

@@ -9,9 +9,9 @@
 class QAction;
 class QMenu;
 
-/// The "Recent" submenu of a File menu: one item per recent name, newest first, a divider and
-/// "Clear Menu"; absent while the list is empty. Rebuilt whenever the File menu opens or
-/// `rebuild` is called. Owned by its File menu; GUI thread.
+/// The "Recent" submenu of a File menu: one item per recent name, newest first (at most the ten
+/// the list keeps), a divider and "Clear Menu"; absent while the list is empty. Rebuilt whenever
+/// the File menu opens or `rebuild` is called. Owned by its File menu; GUI thread.
 class RecentList final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecentList)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -464,7 +465,14 @@ void TileApp::forEachWindow(const QString &prefix, std::function<void(QWidget *)
 void TileApp::applyWindowStyle(bool onTop, const QString &prefix) {
     for (QWidget *window : windowsWithTitlePrefix(windows(), prefix)) {
         const Qt::WindowFlags flags = tileWindowFlags(window->windowFlags(), onTop);
-        if (flags != window->windowFlags()) {
+        if (QWindow *handle = window->windowHandle();
+            handle && (flags ^ window->windowFlags()) == Qt::WindowStaysOnTopHint) {
+            // Only the level changes: the native window takes the new hint as it is (on X11 a
+            // change of _NET_WM_STATE_ABOVE), where QWidget::setWindowFlags would destroy it and
+            // make a new one.
+            window->overrideWindowFlags(flags);
+            handle->setFlags(flags);
+        } else if (flags != window->windowFlags()) {
             const bool visible = window->isVisible();
             m_restyling = true;
             window->setWindowFlags(flags);

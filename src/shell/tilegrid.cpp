@@ -5,6 +5,7 @@
 #include "uikit/palette.h"
 
 #include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -20,7 +21,12 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *event) override {
+        // The border covers only the outermost pixels; a redraw inside the cell (a new value)
+        // leaves them as they are.
+        if (rect().adjusted(1, 1, -1, -1).contains(event->region().boundingRect())) {
+            return;
+        }
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPen pen(Palette::tileBorder());

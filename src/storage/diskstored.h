@@ -83,10 +83,12 @@ public:
     }
 
     /// When no file exists, reads the value and writes it back, so that the file exists.
-    void storeDefaultIfMissing() {
+    /// False when that write failed.
+    bool storeDefaultIfMissing() {
         if (!QFileInfo::exists(url())) {
-            setValue(value());
+            return setValue(value());
         }
+        return true;
     }
 
     /// When the file exists and cannot be read or decoded, renames it beside itself (a name

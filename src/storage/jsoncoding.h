@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <limits>
+
 /// How a stored value type maps to and from JSON. Records provide `QJsonValue encode() const`
 /// and `static DecodeResult<T> decode(const QJsonValue &)`; plain values and lists are
 /// specialised below. Decoding never gives a partial value: one bad element fails the whole
@@ -29,8 +32,9 @@ struct JsonCoding<QString> {
     static DecodeResult<QString> decode(const QJsonValue &json);
 };
 
+/// A list as a JSON array of its elements' coding.
 template <typename T>
-struct JsonCoding<QList<T>> {
+struct JsonListCoding {
     static QJsonValue encode(const QList<T> &list) {
         QJsonArray array;
         for (const T &element : list) {
@@ -38,14 +42,17 @@ struct JsonCoding<QList<T>> {
         }
         return array;
     }
-    static DecodeResult<QList<T>> decode(const QJsonValue &json) {
+    /// Decodes the first `limit` elements at most; the ones after them are not looked at.
+    static DecodeResult<QList<T>> decode(const QJsonValue &json,
+                                         qsizetype limit = std::numeric_limits<qsizetype>::max()) {
         if (!json.isArray()) {
             return DecodingError::typeMismatch(QString(), QStringLiteral("an array"));
         }
         const QJsonArray array = json.toArray();
+        const qsizetype count = std::min(array.size(), std::max(limit, qsizetype(0)));
         QList<T> list;
-        list.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i) {
+        list.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
             DecodeResult<T> element = JsonCoding<T>::decode(array.at(i));
             if (!element) {
                 return element.error().nestedIn(DecodingError::indexKey(i));
@@ -53,5 +60,13 @@ struct JsonCoding<QList<T>> {
             list.append(std::move(element).value());
         }
         return list;
+    }
+};
+
+template <typename T>
+struct JsonCoding<QList<T>> {
+    static QJsonValue encode(const QList<T> &list) { return JsonListCoding<T>::encode(list); }
+    static DecodeResult<QList<T>> decode(const QJsonValue &json) {
+        return JsonListCoding<T>::decode(json);
     }
 };

@@ -28,25 +28,29 @@ PreferencesModel::PreferencesModel(const QList<AutoCaptureGroup> &groups, AlertQ
     m_enabledAutoCaptures.moveAsideIfUnreadable();
     m_appsStorage.moveAsideIfUnreadable();
 
-    m_generalStorage.storeDefaultIfMissing();
-    m_enabledAutoCaptures.storeDefaultIfMissing();
-    m_appsStorage.storeDefaultIfMissing();
-    m_recent.storeDefaultIfMissing();
+    bool stored = m_generalStorage.storeDefaultIfMissing();
+    stored = m_enabledAutoCaptures.storeDefaultIfMissing() && stored;
+    stored = m_appsStorage.storeDefaultIfMissing() && stored;
+    stored = m_recent.storeDefaultIfMissing() && stored;
 
     m_alertQueue = alertQueue;
     tellAboutFallbackFolder();
+    if (!stored) {
+        tellAboutFailedWrite(m_generalStorage.url());
+    }
 
     // Start-up reads these two and writes them back only when that changes them: two synced
-    // writes at every start would hold back the first window for nothing.
-    const QList<QString> stored = m_enabledAutoCaptures.value();
-    m_autoCapture = mergeEnabledAutoCaptures(groups, QSet<QString>(stored.begin(), stored.end()));
+    // writes at every start would hold back the first window for nothing. What was read is
+    // what the run uses, whether or not rewriting it works.
+    const QList<QString> read = m_enabledAutoCaptures.value();
+    m_autoCapture = mergeEnabledAutoCaptures(groups, QSet<QString>(read.begin(), read.end()));
     QList<QString> enabled;
     for (const AutoCaptureGroup &group : std::as_const(m_autoCapture)) {
         if (group.isEnabled) {
             enabled.append(group.id);
         }
     }
-    if (enabled != stored) {
+    if (enabled != read) {
         saveEnabledAutoCaptures();
     }
     m_apps = m_appsStorage.value();
@@ -62,26 +66,46 @@ void PreferencesModel::tellAboutFallbackFolder() {
     if (!notice) {
         return;
     }
+    // It says as much as a failed write would.
+    m_toldAboutFailedWrite = true;
     const QString used = notice->used.isEmpty() ? QStringLiteral("no folder at all") : notice->used;
     SettingsFiles::printError(
         QStringLiteral("quorbel cannot write to %1; settings are kept in %2 for this run only.")
             .arg(notice->unwritable, used));
+    alertCannotSave(QStringLiteral("quorbel cannot write to the folder %1. Until it can, settings "
+                                   "are kept in %2 and are lost when quorbel ends.")
+                        .arg(notice->unwritable, used));
+}
+
+void PreferencesModel::alertCannotSave(const QString &message) {
     if (m_alertQueue) {
-        m_alertQueue->add(Alert(
-            QStringLiteral("Settings cannot be saved"),
-            QStringLiteral("quorbel cannot write to the folder %1. Until it can, settings are "
-                           "kept in %2 and are lost when quorbel ends.")
-                .arg(notice->unwritable, used),
-            {{QStringLiteral("OK"), [] {
-              }}}));
+        m_alertQueue->add(Alert(QStringLiteral("Settings cannot be saved"), message,
+                                {{QStringLiteral("OK"), Alert::Handler()}}));
     }
+}
+
+void PreferencesModel::tellAboutFailedWrite(const QString &path) {
+    if (m_toldAboutFailedWrite) {
+        return;
+    }
+    m_toldAboutFailedWrite = true;
+    const QString folder =
+        path.isEmpty() ? QStringLiteral("(no data folder)") : QFileInfo(path).absolutePath();
+    alertCannotSave(QStringLiteral("quorbel cannot write to the folder %1 (it may be full or "
+                                   "read-only). Changes made now are not kept: the settings show "
+                                   "what is stored.")
+                        .arg(folder));
 }
 
 void PreferencesModel::setAutoCapture(const QList<AutoCaptureGroup> &groups) {
     emit objectWillChange();
+    const QList<AutoCaptureGroup> stored = m_autoCapture;
     m_autoCapture = groups;
+    if (!saveEnabledAutoCaptures()) {
+        m_autoCapture = stored;
+    }
+    // Also after a failed write: whoever showed the new state shows the stored one again.
     emit autoCaptureChanged(m_autoCapture);
-    saveEnabledAutoCaptures();
 }
 
 void PreferencesModel::setAutoCaptureEnabled(const QString &id, bool enabled) {
@@ -94,18 +118,24 @@ void PreferencesModel::setAutoCaptureEnabled(const QString &id, bool enabled) {
     setAutoCapture(groups);
 }
 
-void PreferencesModel::saveEnabledAutoCaptures() {
+bool PreferencesModel::saveEnabledAutoCaptures() {
     QList<QString> ids;
     for (const AutoCaptureGroup &group : std::as_const(m_autoCapture)) {
         if (group.isEnabled) {
             ids.append(group.id);
         }
     }
-    m_enabledAutoCaptures.setValue(ids);
+    if (!m_enabledAutoCaptures.setValue(ids)) {
+        tellAboutFailedWrite(m_enabledAutoCaptures.url());
+        return false;
+    }
+    return true;
 }
 
 void PreferencesModel::setGeneral(const GeneralPreferences &preferences) {
-    m_generalStorage.setValue(preferences);
+    if (!m_generalStorage.setValue(preferences)) {
+        tellAboutFailedWrite(m_generalStorage.url());
+    }
     emit objectWillChange();
     m_updated = !m_updated;
     emit updatedChanged(m_updated);
@@ -113,12 +143,16 @@ void PreferencesModel::setGeneral(const GeneralPreferences &preferences) {
 
 void PreferencesModel::setApps(const QList<AppSettings> &apps) {
     emit objectWillChange();
-    m_apps = apps;
+    if (m_appsStorage.setValue(apps)) {
+        m_apps = apps;
+        // Rebuilt here rather than on a worker: a text that creates two tiles for a new app
+        // looks the app up between the two, and a late index would let it add the entry twice.
+        m_appsIndex = makeAppsIndex(m_apps);
+    } else {
+        tellAboutFailedWrite(m_appsStorage.url());
+    }
+    // Also after a failed write: whoever showed the new state shows the stored one again.
     emit appsChanged(m_apps);
-    m_appsStorage.setValue(m_apps);
-    // Rebuilt here rather than on a worker: a text that creates two tiles for a new app looks
-    // the app up between the two, and a late index would let it add the entry twice.
-    m_appsIndex = makeAppsIndex(m_apps);
 }
 
 std::optional<AppSettings> PreferencesModel::appSettings(const QString &processName) const {
@@ -130,7 +164,9 @@ std::optional<AppSettings> PreferencesModel::appSettings(const QString &processN
 }
 
 void PreferencesModel::setRecent(const QList<RecentItem> &recent) {
-    m_recent.setValue(recent);
+    if (!m_recent.setValue(recent)) {
+        tellAboutFailedWrite(m_recent.url());
+    }
     emit objectWillChange();
     emit recentChanged();
 }

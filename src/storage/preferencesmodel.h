@@ -36,7 +36,7 @@ class PreferencesModel final : public QObject {
 
 public:
     /// Most items the recent list keeps once a new name is added.
-    static constexpr int maximumRecent = 10;
+    static constexpr int maximumRecent = RecentItem::maximumCount;
 
     /// Loads the store: writes each missing settings file, merges the stored enabled ids into
     /// `groups` (rewriting "enabledAutoCaptures") and loads the apps (rewriting "apps"). A
@@ -45,7 +45,8 @@ public:
                      QObject *parent = nullptr);
     ~PreferencesModel() override;
 
-    // Auto-capture groups (published). Every assignment rewrites the enabled ids.
+    // Auto-capture groups (published). Every assignment rewrites the enabled ids; when that
+    // write fails the groups stay as stored and are published again as they are.
     const QList<AutoCaptureGroup> &autoCapture() const { return m_autoCapture; }
     void setAutoCapture(const QList<AutoCaptureGroup> &groups);
     /// Switches the group `id` on or off (an assignment of the whole list).
@@ -64,7 +65,8 @@ public:
 
     // Per-app settings (published "apps"; index rebuilt at once, on the GUI thread).
     const QList<AppSettings> &apps() const { return m_apps; }
-    /// Stores the list, writes the "apps" file and rebuilds the index before returning.
+    /// Writes the "apps" file, then takes the list and rebuilds the index before returning.
+    /// When the write fails the stored list stays and is published again as it is.
     void setApps(const QList<AppSettings> &apps);
     /// Process name → its entry (the last of several with one name).
     const QHash<QString, AppSettings> &appsIndex() const { return m_appsIndex; }
@@ -81,7 +83,7 @@ public:
 
     /// Forgets the named apps (every app when none), deleting their window files. An app whose
     /// window file exists and cannot be deleted is kept, and the failure printed; a missing file
-    /// is no error. Always rewrites "apps".
+    /// is no error. Always rewrites "apps"; when that fails every app stays listed.
     void removeApps(const std::optional<QSet<QString>> &names = std::nullopt);
 
     // The settings window's requested tab (a `PreferencesTab` number) and app (published).
@@ -97,6 +99,8 @@ public:
     /// tab last asked for.
     void showSettingsWindow();
 
+    /// The first settings write of the run that fails raises one alert naming the folder; a
+    /// failed write changes nothing, so what the store shows is what is stored.
     /// The queue given at construction (held weakly).
     AlertQueue *alertQueue() const { return m_alertQueue; }
 
@@ -123,7 +127,11 @@ signals:
 
 private:
     void tellAboutFallbackFolder();
-    void saveEnabledAutoCaptures();
+    /// Tells the user, once per run, that a settings file in `path`'s folder cannot be written.
+    void tellAboutFailedWrite(const QString &path);
+    /// The alert of both, with its one button.
+    void alertCannotSave(const QString &message);
+    bool saveEnabledAutoCaptures();
 
     QList<AutoCaptureGroup> m_autoCapture;
     DiskStored<QList<QString>> m_enabledAutoCaptures;
@@ -133,6 +141,7 @@ private:
     DiskStored<QList<AppSettings>> m_appsStorage;
     QHash<QString, AppSettings> m_appsIndex;
     QPointer<AlertQueue> m_alertQueue;
+    bool m_toldAboutFailedWrite = false;
     int m_preferencesSelectedTab = 0;
     std::optional<QString> m_preferencesSelectedProcessName;
     DiskStored<QList<RecentItem>> m_recent;

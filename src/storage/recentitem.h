@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/decodingerror.h"
+#include "storage/jsoncoding.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -12,6 +13,9 @@
 struct RecentItem {
     /// What `name` is; stored as "processName" or "file".
     enum class Kind { processName, file };
+
+    /// Most items the list keeps: the newest, first in the file.
+    static constexpr int maximumCount = 10;
 
     QString name;
     QDateTime lastOpened;
@@ -31,4 +35,16 @@ struct RecentItem {
     static DecodeResult<RecentItem> decode(const QJsonValue &json);
 
     friend bool operator==(const RecentItem &, const RecentItem &) = default;
+};
+
+/// The recent list is read no further than the items it keeps, so a damaged file of any length
+/// costs no more than ten items at start; a bad item among those fails the whole list.
+template <>
+struct JsonCoding<QList<RecentItem>> {
+    static QJsonValue encode(const QList<RecentItem> &list) {
+        return JsonListCoding<RecentItem>::encode(list);
+    }
+    static DecodeResult<QList<RecentItem>> decode(const QJsonValue &json) {
+        return JsonListCoding<RecentItem>::decode(json, RecentItem::maximumCount);
+    }
 };

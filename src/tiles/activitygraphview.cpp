@@ -29,8 +29,11 @@ ActivityGraphView::ActivityGraphView(TileModel *model, QWidget *parent,
 }
 
 void ActivityGraphView::tick() {
+    // The samples go on off screen: the graph shows the last seconds when it is seen again.
     m_sampler.tick(model() ? model()->updatesCount() : 0);
-    update();
+    if (TilePainting::isOnScreen(this)) {
+        update();
+    }
 }
 
 void ActivityGraphView::reset() {

@@ -8,32 +8,19 @@
 
 ColorButton::ColorButton(TileColor color, std::function<void(TileColor)> action, bool selected,
                          QWidget *parent)
-    : QAbstractButton(parent)
-    , m_color(color)
-    , m_action(std::move(action))
-    , m_selected(selected) {
+    : ColorSwatch(color, std::move(action), selected, parent) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setAccessibleName(QString());
     setToolTip(QString());
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action) {
-            m_action(m_color);
-        }
-    });
-}
-
-void ColorButton::setSelected(bool selected) {
-    m_selected = selected;
-    update();
 }
 
 QColor ColorButton::backgroundColor() const {
-    return m_selected ? Palette::systemBlue() : QColor(Qt::transparent);
+    return isSelected() ? Palette::systemBlue() : QColor(Qt::transparent);
 }
 
 QColor ColorButton::swatchColor() const {
-    return Palette::color(m_color);
+    return Palette::color(color());
 }
 
 QSize ColorButton::sizeHint() const {

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "engine/tilecolor.h"
+#include "uikit/colorswatch.h"
 
-#include <QAbstractButton>
-
-#include <functional>
-
-/// The small round swatch of one tile colour: a filled circle in the colour, on a blue square
-/// while it is the current choice; a click calls its action once with its colour. 16 × 16
-/// points. Owned by the menu or pane that shows it; GUI thread.
-class ColorButton final : public QAbstractButton {
+/// The small round swatch of one tile colour in the tile menu: a filled circle in the colour,
+/// on a blue square while it is the current choice. 16 × 16 points. Owned by the menu that
+/// shows it; GUI thread.
+class ColorButton final : public ColorSwatch {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ColorButton)
 
@@ -19,9 +15,6 @@ public:
     ColorButton(TileColor color, std::function<void(TileColor)> action, bool selected,
                 QWidget *parent = nullptr);
 
-    TileColor color() const { return m_color; }
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
     /// What is drawn behind the circle: the blue of the current choice, or transparent.
     QColor backgroundColor() const;
     /// The colour of the circle.
@@ -31,9 +24,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    TileColor m_color;
-    std::function<void(TileColor)> m_action;
-    bool m_selected;
 };

@@ -4,6 +4,7 @@
 #include "engine/tilemodel.h"
 #include "tiles/chartmodel.h"
 #include "tiles/gradientslider.h"
+#include "tiles/latestvaluelimiter.h"
 #include "tiles/tilepainting.h"
 #include "uikit/palette.h"
 #include "uikit/tilefonts.h"
@@ -47,17 +48,26 @@ GraphView::GraphView(TileModel *model, QWidget *parent, const TileViewTiming &ti
     : TileContentView(model, timing, parent)
     , m_chartModel(new ChartModel(this))
     , m_sliderPanel(new SliderPanel(this))
-    , m_slider(new GradientSlider(m_sliderPanel)) {
+    , m_slider(new GradientSlider(m_sliderPanel))
+    , m_frames(new LatestValueLimiter(frameIntervalMs, this)) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     m_slider->setRange(sliderMinimum, sliderMaximum);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
     m_slider->setAccentColor(Palette::controlDrawnGlyphs());
+    m_frames->setDelivery([this] { update(); });
     m_sliderPanel->hide();
     connect(m_slider, &QAbstractSlider::valueChanged, this,
             [this](int value) { setBarCount(value); });
-    connect(m_chartModel, &ChartModel::displayDataChanged, this, qOverload<>(&QWidget::update));
+    connect(m_chartModel, &ChartModel::displayDataChanged, this, [this] {
+        // Every value moves the bars, but a screen shows a frame at a time: the redraws of a
+        // busy chart are held to one a frame, the last one always drawn. Off screen there is
+        // nothing to draw; the window repaints the chart when it is exposed again.
+        if (TilePainting::isOnScreen(this)) {
+            m_frames->request();
+        }
+    });
     if (model) {
         connect(model, &TileModel::valueChanged, this, &GraphView::receiveValue);
         connect(model, &TileModel::didReset, this, &GraphView::receiveReset);
@@ -215,10 +225,10 @@ void GraphView::paintEvent(QPaintEvent *) {
     const QColor glyphs = Palette::controlDrawnGlyphs();
     const QRectF column(width() - labels, 0, labels, chartHeight);
     const Qt::Alignment right = Qt::AlignRight;
-    TilePainting::drawText(p, column, m_chartModel->displayMax(), font, glyphs, false,
-                           right | Qt::AlignTop);
-    TilePainting::drawText(p, column, m_chartModel->displayMid(), font, glyphs, false,
-                           right | Qt::AlignVCenter);
-    TilePainting::drawText(p, column, m_chartModel->displayMin(), font, glyphs, false,
-                           right | Qt::AlignBottom);
+    m_labels[0].draw(p, column, m_chartModel->displayMax(), font, glyphs, false,
+                     right | Qt::AlignTop);
+    m_labels[1].draw(p, column, m_chartModel->displayMid(), font, glyphs, false,
+                     right | Qt::AlignVCenter);
+    m_labels[2].draw(p, column, m_chartModel->displayMin(), font, glyphs, false,
+                     right | Qt::AlignBottom);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "tiles/cachedtext.h"
 #include "tiles/tilecontentview.h"
+
+#include <array>
 
 class ChartModel;
 class GradientSlider;
+class LatestValueLimiter;
 
 /// The content of a chart tile: a bar for each recent numeric value, the largest, middle and
 /// smallest value beside the bars, and while the pointer is over it a slider choosing how many
@@ -16,6 +20,8 @@ class GraphView final : public TileContentView {
 public:
     static constexpr int sliderMinimum = 5;
     static constexpr int sliderMaximum = 50;
+    /// The shortest time between two redraws for new values: one frame of a 60 Hz screen.
+    static constexpr int frameIntervalMs = 16;
 
     explicit GraphView(TileModel *model, QWidget *parent = nullptr,
                        const TileViewTiming &timing = {});
@@ -55,4 +61,7 @@ private:
     bool m_isHovering = false;
     double m_barCount = 0;
     bool m_appeared = false;
+    LatestValueLimiter *m_frames;
+    // The largest, middle and smallest value beside the bars.
+    std::array<CachedText, 3> m_labels;
 };

@@ -16,15 +16,28 @@ IntervalTimerView::IntervalTimerView(TileModel *model, QWidget *parent,
     , m_jump(new JumpEffect(jumpHeight, this)) {
     m_clock.setInterval(timing.tickMs);
     connect(&m_clock, &QTimer::timeout, this, [this] { tick(this->timing().currentTime()); });
-    connect(m_jump, &JumpEffect::offsetChanged, this, qOverload<>(&QWidget::update));
+    connect(m_jump, &JumpEffect::offsetChanged, this, &IntervalTimerView::redraw);
     if (model) {
         connect(model, &TileModel::valueChanged, this, &IntervalTimerView::receive);
         connect(model, &TileModel::didReset, this, &IntervalTimerView::reset);
         // The tile as a whole is observed: any announced change redraws.
-        connect(model, &TileModel::containerShouldChangeChanged, this,
-                qOverload<>(&QWidget::update));
-        connect(model, &TileModel::headlineChanged, this, qOverload<>(&QWidget::update));
+        connect(model, &TileModel::containerShouldChangeChanged, this, &IntervalTimerView::redraw);
+        connect(model, &TileModel::headlineChanged, this, &IntervalTimerView::redraw);
         receive(model->value());
+    }
+}
+
+void IntervalTimerView::redraw() {
+    // Off screen nothing is drawn; the window repaints the view whole when it is exposed.
+    if (TilePainting::isOnScreen(this)) {
+        update();
+    }
+}
+
+void IntervalTimerView::hop() {
+    if (TilePainting::isOnScreen(this)) {
+        m_jump->setStep(1.0 / devicePixelRatioF());
+        m_jump->play();
     }
 }
 
@@ -35,7 +48,7 @@ bool IntervalTimerView::showsPlaceholder() const {
 void IntervalTimerView::receive(const QString &value) {
     // While the value is empty the view shows its placeholder and does not listen.
     if (value.isEmpty()) {
-        update();
+        redraw();
         return;
     }
     const double before = m_state.duration();
@@ -51,18 +64,18 @@ void IntervalTimerView::receive(const QString &value) {
         break;
     }
     if (m_state.duration() != before) {
-        m_jump->play();
+        hop();
     }
-    update();
+    redraw();
 }
 
 void IntervalTimerView::tick(double now) {
     const double before = m_state.duration();
     m_state.tick(now);
     if (m_state.duration() != before) {
-        m_jump->play();
+        hop();
     }
-    update();
+    redraw();
 }
 
 void IntervalTimerView::setTimer() {
@@ -81,7 +94,7 @@ void IntervalTimerView::reset() {
         model()->setContainerShouldChange(!model()->containerShouldChange());
     }
     updateHeadline();
-    update();
+    redraw();
 }
 
 void IntervalTimerView::updateHeadline() {
@@ -121,9 +134,8 @@ void IntervalTimerView::paintEvent(QPaintEvent *) {
     const qreal symbolTop = y + (largeHeight - symbolSide) / 2 + 2;
     SymbolImage::paint(p, m_state.isRunning() ? QStringLiteral("play") : QStringLiteral("pause"),
                        QRectF(left, symbolTop, symbolSide, symbolSide), color);
-    TilePainting::drawText(
-        p, QRectF(left + symbolSide + 8, y + m_jump->offset(), textWidth + 1, largeHeight),
-        interval, large, color, true, Qt::AlignLeft | Qt::AlignVCenter);
+    m_interval.draw(p, QRectF(left + symbolSide + 8, y, textWidth + 1, largeHeight), interval,
+                    large, color, true, Qt::AlignLeft | Qt::AlignVCenter, m_jump->offset());
     y += largeHeight + 6;
 
     if (sum) {
@@ -135,7 +147,7 @@ void IntervalTimerView::paintEvent(QPaintEvent *) {
         SymbolImage::paint(p, QStringLiteral("sum"),
                            QRectF(sumLeft, y + (bodyHeight - sumSide) / 2 + 1, sumSide, sumSide),
                            color);
-        TilePainting::drawText(p, QRectF(sumLeft + sumSide + 3, y, sumWidth + 1, bodyHeight),
-                               totalText, body, color, true, Qt::AlignLeft | Qt::AlignVCenter);
+        m_total.draw(p, QRectF(sumLeft + sumSide + 3, y, sumWidth + 1, bodyHeight), totalText, body,
+                     color, true, Qt::AlignLeft | Qt::AlignVCenter);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tiles/cachedtext.h"
 #include "tiles/intervaltimerstate.h"
 #include "tiles/tilecontentview.h"
 
@@ -38,8 +39,12 @@ protected:
 private:
     void updateHeadline();
     void setTimer();
+    void redraw();
+    void hop();
 
     IntervalTimerState m_state;
     QTimer m_clock;
     JumpEffect *m_jump;
+    CachedText m_interval;
+    CachedText m_total;
 };

@@ -22,18 +22,28 @@ public:
     /// Runs `deliver` now when no interval is running, else keeps it in place of any delivery
     /// still waiting, to run when the interval ends.
     void submit(std::function<void()> deliver);
+    /// What `request` delivers.
+    void setDelivery(std::function<void()> deliver);
+    /// `submit` of the delivery set with `setDelivery`, for a view that only looks at its model
+    /// again: a busy tile asks thousands of times a second, and this costs only a flag then.
+    void request();
     /// Drops a waiting delivery and ends the running interval.
     void cancel();
-    bool hasPending() const { return m_pending.has_value(); }
+    bool hasPending() const { return m_pending.has_value() || m_requested; }
     /// Whether an interval is running, so a delivery now would be held.
-    bool isHolding() const { return m_timer.isActive(); }
+    bool isHolding() const { return m_holding; }
     int intervalMs() const { return m_timer.interval(); }
 
 private:
     void intervalEnded();
+    void open();
 
     QTimer m_timer;
+    // Kept beside the timer: asking the timer itself goes through its property bindings.
+    bool m_holding = false;
+    bool m_requested = false;
     std::optional<std::function<void()>> m_pending;
+    std::function<void()> m_delivery;
 };
 
 /// A value stream limited by a `LatestValueLimiter`: `push` values, `receive` gets the first at

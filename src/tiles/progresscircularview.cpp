@@ -9,6 +9,7 @@
 #include "uikit/palette.h"
 #include "uikit/tilefonts.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,15 +24,21 @@ ProgressCircularView::ProgressCircularView(TileModel *model, QWidget *parent,
     m_animation.setEasingCurve(QEasingCurve::OutQuad);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_shown = v.toDouble();
-        update();
+        if (TilePainting::isOnScreen(this)) {
+            update();
+        }
     });
     if (model) {
-        connect(model, &TileModel::valueChanged, this, [this](const QString &value) {
-            m_limiter->submit([this, value] { receive(value); });
+        // The caption is rewritten after every value, once for a batch of them: the signal to
+        // look at the latest value again, without a text made for every value in between.
+        m_limiter->setDelivery([this] {
+            if (this->model()) {
+                receive(this->model()->value());
+            }
         });
+        connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
         connect(model, &TileModel::didReset, this, &ProgressCircularView::reset);
-        const QString current = model->value();
-        m_limiter->submit([this, current] { receive(current); });
+        m_limiter->request();
     }
 }
 
@@ -63,6 +70,11 @@ void ProgressCircularView::reset() {
 
 void ProgressCircularView::animateTo(double progress) {
     m_animation.stop();
+    if (!TilePainting::isOnScreen(this)) {
+        // Nobody sees the ring move; its window repaints it at its value when exposed.
+        m_shown = progress;
+        return;
+    }
     m_animation.setStartValue(m_shown);
     m_animation.setEndValue(progress);
     m_animation.start();
@@ -83,21 +95,8 @@ void ProgressCircularView::paintEvent(QPaintEvent *) {
         return;
     }
     const QRectF circle(inner.center().x() - side / 2, inner.center().y() - side / 2, side, side);
+    paintRing(p, circle);
     const QColor bar = Palette::chartBar();
-
-    // The glow: a wide white ring at opacity 0.12, blurred; drawn as fading wider strokes.
-    for (int i = 0; i < 5; ++i) {
-        QColor glow(255, 255, 255);
-        glow.setAlphaF(float(0.12 * (1.0 - i / 5.0) * 0.5));
-        QPen pen(glow, 10 + i * 4.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(circle);
-    }
-    QColor track = bar;
-    track.setAlphaF(float(0.33 * bar.alphaF()));
-    p.setPen(QPen(track, 6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    p.drawEllipse(circle);
 
     const double shown = std::clamp(m_shown, 0.0, 1.0);
     if (shown > 0) {
@@ -108,5 +107,38 @@ void ProgressCircularView::paintEvent(QPaintEvent *) {
 
     QFont font = TileFonts::bold(TileFonts::monospaced(TileFonts::body()));
     font.setPixelSize(std::max(1, int(std::round(13 * 0.9))));
-    TilePainting::drawText(p, circle, labelText(), font, Qt::white, true);
+    m_label.draw(p, circle, labelText(), font, Qt::white, true);
+}
+
+void ProgressCircularView::paintRing(QPainter &painter, const QRectF &circle) {
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QColor bar = Palette::chartBar();
+    // The pixmap covers the glow's reach around the circle and starts on a whole pixel.
+    const qreal reach = 14;
+    const QRect area = circle.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    if (m_ring.isNull() || m_ringCircle != circle || m_ringColor != bar ||
+        m_ring.devicePixelRatio() != dpr) {
+        m_ringCircle = circle;
+        m_ringColor = bar;
+        m_ring = QPixmap(QSizeF(QSizeF(area.size()) * dpr).toSize());
+        m_ring.setDevicePixelRatio(dpr);
+        m_ring.fill(Qt::transparent);
+        QPainter p(&m_ring);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-area.topLeft());
+        // The glow: a wide white ring at opacity 0.12, blurred; drawn as fading wider strokes.
+        for (int i = 0; i < 5; ++i) {
+            QColor glow(255, 255, 255);
+            glow.setAlphaF(float(0.12 * (1.0 - i / 5.0) * 0.5));
+            QPen pen(glow, 10 + i * 4.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(circle);
+        }
+        QColor track = bar;
+        track.setAlphaF(float(0.33 * bar.alphaF()));
+        p.setPen(QPen(track, 6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawEllipse(circle);
+    }
+    painter.drawPixmap(area.topLeft(), m_ring);
 }

@@ -9,17 +9,20 @@
 
 #include <QPainter>
 
+#include <cmath>
+#include <utility>
+
 TextView::TextView(TileModel *model, QWidget *parent, const TileViewTiming &timing)
     : TileContentView(model, timing, parent)
     , m_limiter(new LatestValueLimiter(timing.limitMs, this))
     , m_jump(new JumpEffect(jumpHeight, this)) {
-    connect(m_jump, &JumpEffect::offsetChanged, this, qOverload<>(&QWidget::update));
+    connect(m_jump, &JumpEffect::offsetChanged, this, &TextView::jumpMoved);
     if (model) {
         // The caption is rewritten after every value and on a reset, so it is the signal to
         // look at the value again; the value's own signal would bypass the redraw limit.
-        connect(model, &TileModel::headlineChanged, this,
-                [this] { m_limiter->submit([this] { receive(); }); });
-        m_limiter->submit([this] { receive(); });
+        m_limiter->setDelivery([this] { receive(); });
+        connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
+        m_limiter->request();
     }
 }
 
@@ -29,10 +32,44 @@ void TextView::receive() {
         return;
     }
     m_displayText = value;
+    // Off screen the text is only kept: the window repaints whole when it is exposed again,
+    // and a hop nobody sees is not worth its frames.
+    if (!TilePainting::isOnScreen(this)) {
+        return;
+    }
     if (!m_displayText.isEmpty()) {
+        // The text is drawn on whole device pixels, so the hop is followed pixel by pixel.
+        m_jump->setStep(1.0 / devicePixelRatioF());
         m_jump->play();
     }
     update();
+}
+
+qreal TextView::paintedOffset() const {
+    return CachedText::snapped(m_jump->offset(), devicePixelRatioF());
+}
+
+void TextView::jumpMoved() {
+    // The text moves by whole device pixels only, so most frames of the hop change nothing;
+    // those that do repaint the strip the text covers, not the whole tile.
+    const qreal offset = paintedOffset();
+    if (offset == m_requestedOffset) {
+        return;
+    }
+    const qreal previous = std::exchange(m_requestedOffset, offset);
+    if (!TilePainting::isOnScreen(this)) {
+        return;
+    }
+    const QRect area = m_text.area();
+    if (area.isEmpty()) {
+        update();
+        return;
+    }
+    const auto shifted = [&area](qreal by) {
+        return area.translated(0, int(std::floor(by)));
+    };
+    update(shifted(previous) | shifted(offset) | shifted(offset).translated(0, 1) |
+           shifted(previous).translated(0, 1));
 }
 
 void TextView::paintEvent(QPaintEvent *) {
@@ -44,6 +81,7 @@ void TextView::paintEvent(QPaintEvent *) {
         TilePainting::drawPlaceholder(p, area, 2);
         return;
     }
-    TilePainting::drawText(p, area.translated(0, m_jump->offset()), m_displayText,
-                           TileFonts::largeTitle(), Palette::textIndicator(), true);
+    m_requestedOffset = paintedOffset();
+    m_text.draw(p, area, m_displayText, TileFonts::largeTitle(), Palette::textIndicator(), true,
+                Qt::AlignCenter, m_jump->offset());
 }

@@ -47,10 +47,9 @@ TileHeadlineView::TileHeadlineView(TileModel *model, HeadlineKind kind, const QS
     // Only later changes of the imposed kind switch the caption, never the one it holds now.
     m_seenExternalKind = model->externallySetKind();
     m_seenHeading = model->autoCaptureHeadline();
-    connect(model, &TileModel::updatesCountChanged, this,
-            [this] { m_limiter->submit([this] { refreshCaption(); }); });
-    connect(model, &TileModel::headlineChanged, this,
-            [this] { m_limiter->submit([this] { refreshCaption(); }); });
+    m_limiter->setDelivery([this] { refreshCaption(); });
+    connect(model, &TileModel::updatesCountChanged, m_limiter, &LatestValueLimiter::request);
+    connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
     connect(model, &TileModel::externallySetKindChanged, this, [this](HeadlineKind newKind) {
         if (newKind == m_seenExternalKind) {
             return;
@@ -67,7 +66,7 @@ TileHeadlineView::TileHeadlineView(TileModel *model, HeadlineKind kind, const QS
                 m_seenHeading = heading;
                 refreshCaption(true);
             });
-    m_limiter->submit([this] { refreshCaption(); });
+    m_limiter->request();
 }
 
 QString TileHeadlineView::captionText() const {
@@ -99,8 +98,16 @@ void TileHeadlineView::setDisplayText(const QString &text, bool animated) {
         m_fade.start();
     }
     m_displayText = text;
-    updateGeometry();
-    update();
+    // The frame's layout is asked again only when the caption's width changes, not for every
+    // new count.
+    const QSize hint = sizeHint();
+    if (hint != m_laidOutHint) {
+        m_laidOutHint = hint;
+        updateGeometry();
+    }
+    if (TilePainting::isOnScreen(this)) {
+        update();
+    }
 }
 
 void TileHeadlineView::kindChanged() {
@@ -179,11 +186,10 @@ void TileHeadlineView::paintEvent(QPaintEvent *) {
     const bool fading = m_fade.state() == QAbstractAnimation::Running;
     const qreal progress = fading ? m_fade.currentValue().toReal() : 1.0;
     const auto drawLine = [&](const QString &text, qreal alpha) {
-        const QFontMetricsF metrics(font);
-        const QString elided = metrics.elidedText(text, Qt::ElideRight, area.width());
         QColor c = color();
         c.setAlphaF(float(alpha));
-        TilePainting::drawText(p, area, elided, font, c, false, Qt::AlignCenter);
+        // One line high: the text is elided to the width.
+        TilePainting::drawText(p, area, text, font, c, false, Qt::AlignCenter);
     };
     if (fading && !m_previousText.isEmpty()) {
         drawLine(m_previousText, 1.0 - progress);

@@ -67,6 +67,7 @@ private:
     std::optional<QString> m_seenHeading;
     LatestValueLimiter *m_limiter;
     QString m_previousText;
+    QSize m_laidOutHint;
     QVariantAnimation m_fade;
     bool m_pressed = false;
 };

@@ -3,8 +3,11 @@
 #include "uikit/palette.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,18 @@ struct Line {
 
 QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int maxLines) {
     QList<Line> lines;
+    if (maxLines <= 1) {
+        // One line takes the whole text, elided: no line breaking to do, and a text that fits
+        // (as eliding would find) is measured once.
+        const QFontMetricsF metrics(font);
+        if (const qreal full = metrics.horizontalAdvance(text); full <= width) {
+            lines.append({text, full});
+            return lines;
+        }
+        const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+        lines.append({elided, metrics.horizontalAdvance(elided)});
+        return lines;
+    }
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -50,11 +65,11 @@ qreal TilePainting::textWidth(const QString &text, const QFont &font) {
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
-void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString &text,
-                            const QFont &font, const QColor &color, bool shadow,
-                            Qt::Alignment alignment) {
+TilePainting::TextBlock TilePainting::layoutText(const QRectF &rect, const QString &text,
+                                                 const QFont &font, Qt::Alignment alignment) {
+    TextBlock block;
     if (text.isEmpty() || rect.width() <= 0) {
-        return;
+        return block;
     }
     const QFontMetricsF metrics(font);
     const qreal lineHeight = metrics.height();
@@ -70,8 +85,6 @@ void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString
     } else if (alignment & Qt::AlignBottom) {
         y = rect.bottom() - total;
     }
-    painter.save();
-    painter.setFont(font);
     for (const Line &line : lines) {
         qreal x = rect.left();
         if (alignment & Qt::AlignHCenter) {
@@ -79,21 +92,66 @@ void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString
         } else if (alignment & Qt::AlignRight) {
             x = rect.right() - line.width;
         }
-        const QPointF baseline(x, y + metrics.ascent());
-        if (shadow) {
-            QColor shade(0, 0, 0);
-            shade.setAlphaF(float(textShadowOpacity * 0.4 * color.alphaF()));
-            painter.setPen(shade);
-            for (const QPointF &d : {QPointF(-0.8, 0), QPointF(0.8, 0), QPointF(0, -0.8),
-                                     QPointF(0, 0.8), QPointF(0, 0)}) {
-                painter.drawText(baseline + d, line.text);
+        block.lines.append({line.text, QPointF(x, y + metrics.ascent())});
+        block.bounds |= QRectF(x, y, line.width, lineHeight);
+        y += lineHeight;
+    }
+    return block;
+}
+
+void TilePainting::drawTextBlock(QPainter &painter, const TextBlock &block, const QFont &font,
+                                 const QColor &color, bool shadow) {
+    if (block.lines.isEmpty()) {
+        return;
+    }
+    painter.save();
+    painter.setFont(font);
+    for (const TextBlock::PlacedLine &line : block.lines) {
+        if (!shadow) {
+            painter.setPen(color);
+            painter.drawText(line.baseline, line.text);
+            continue;
+        }
+        // Six passes over the same glyphs: shaped once, as drawing the text would shape it.
+        QTextLayout layout(line.text, font, painter.device());
+        layout.beginLayout();
+        QTextLine shaped = layout.createLine();
+        layout.endLayout();
+        if (!shaped.isValid()) {
+            continue;
+        }
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        // The runs' positions hold the baseline at the line's ascent.
+        const QPointF origin = line.baseline - QPointF(0, shaped.ascent());
+        QColor shade(0, 0, 0);
+        shade.setAlphaF(float(textShadowOpacity * 0.4 * color.alphaF()));
+        painter.setPen(shade);
+        for (const QPointF &d : {QPointF(-0.8, 0), QPointF(0.8, 0), QPointF(0, -0.8),
+                                 QPointF(0, 0.8), QPointF(0, 0)}) {
+            for (const QGlyphRun &run : runs) {
+                painter.drawGlyphRun(origin + d, run);
             }
         }
         painter.setPen(color);
-        painter.drawText(baseline, line.text);
-        y += lineHeight;
+        for (const QGlyphRun &run : runs) {
+            painter.drawGlyphRun(origin, run);
+        }
     }
     painter.restore();
+}
+
+void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString &text,
+                            const QFont &font, const QColor &color, bool shadow,
+                            Qt::Alignment alignment) {
+    drawTextBlock(painter, layoutText(rect, text, font, alignment), font, color, shadow);
+}
+
+bool TilePainting::isOnScreen(const QWidget *widget) {
+    if (!widget || !widget->isVisible()) {
+        return false;
+    }
+    const QWindow *handle = widget->window()->windowHandle();
+    return handle && handle->isExposed();
 }
 
 void TilePainting::drawDivider(QPainter &painter, qreal left, qreal right, qreal y,

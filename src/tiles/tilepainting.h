@@ -2,10 +2,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
 class QPainter;
+class QWidget;
 
 /// Drawing helpers shared by the tile content views. Text is always laid out as plain text
 /// (log values are never read as mark-up). GUI thread.
@@ -14,10 +17,31 @@ namespace TilePainting {
 /// The soft black shadow of the tile texts: black at opacity 0.33, radius 1, no offset.
 inline constexpr qreal textShadowOpacity = 0.33;
 
+/// A text laid out for drawing: its lines with their baselines, and the box they fill (without
+/// the shadow, which reaches at most one point beyond it).
+struct TextBlock {
+    struct PlacedLine {
+        QString text;
+        QPointF baseline;
+    };
+    QList<PlacedLine> lines;
+    QRectF bounds;
+};
+
+/// How `drawText` lays `text` out in `rect`.
+TextBlock layoutText(const QRectF &rect, const QString &text, const QFont &font,
+                     Qt::Alignment alignment = Qt::AlignCenter);
+/// Draws a laid-out text, with the tiles' text shadow when `shadow` is set.
+void drawTextBlock(QPainter &painter, const TextBlock &block, const QFont &font,
+                   const QColor &color, bool shadow);
 /// Lays `text` out in `rect` (centred, wrapped at words or anywhere, at most as many lines as
 /// fit, the last one elided) and draws it with the tiles' text shadow when `shadow` is set.
 void drawText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
               const QColor &color, bool shadow, Qt::Alignment alignment = Qt::AlignCenter);
+/// Whether anything `widget` paints can be seen: it is visible and its window is exposed (not
+/// minimised, not on another desktop). A view that is not on screen skips its redraws and
+/// animations; its window repaints it whole when it is exposed again.
+bool isOnScreen(const QWidget *widget);
 /// The one-line width of `text` in `font`.
 qreal textWidth(const QString &text, const QFont &font);
 /// The placeholder of an empty tile: `lines` thin rules (1 or 2) in a frame 30 high and at most

@@ -36,7 +36,9 @@ ToggleView::ToggleView(TileModel *model, QWidget *parent, const TileViewTiming &
     m_animation.setEasingCurve(Effects::exponentialEaseOut());
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_knobShift = v.toReal();
-        update();
+        if (TilePainting::isOnScreen(this)) {
+            update();
+        }
     });
     if (model) {
         const auto observe = [this](const QString &value) {
@@ -114,7 +116,8 @@ void ToggleView::reset() {
 void ToggleView::moveKnob(bool animated) {
     const qreal target = m_value ? knobTravel : -knobTravel;
     m_animation.stop();
-    if (!animated) {
+    // Off screen the knob stands where it ends; its window repaints it when exposed.
+    if (!animated || !TilePainting::isOnScreen(this)) {
         m_knobShift = target;
         update();
         return;
@@ -152,9 +155,8 @@ void ToggleView::paintEvent(QPaintEvent *) {
     const qreal left = inner.center().x() - rowWidth / 2;
     const qreal centreY = inner.center().y();
 
-    TilePainting::drawText(p, QRectF(left, inner.top(), titleWidth, inner.height()), text,
-                           titleFont, withAlpha(Qt::white, 0.9), true,
-                           Qt::AlignLeft | Qt::AlignVCenter);
+    m_title.draw(p, QRectF(left, inner.top(), titleWidth, inner.height()), text, titleFont,
+                 withAlpha(Qt::white, 0.9), true, Qt::AlignLeft | Qt::AlignVCenter);
 
     const QPointF centre(left + titleWidth + rowSpacing + switchSide / 2, centreY);
     const QRectF track(centre.x() - trackWidth / 2, centre.y() - trackHeight / 2, trackWidth,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tiles/cachedtext.h"
 #include "tiles/tilecontentview.h"
 
 #include <QVariantAnimation>
@@ -51,4 +52,5 @@ private:
     std::optional<QString> m_lastSeen;
     LatestValueLimiter *m_limiter;
     QVariantAnimation m_animation;
+    CachedText m_title;
 };

@@ -1,9 +1,8 @@
 #include "uikit/effects.h"
 
-#include <QRegion>
-#include <QWidget>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 QEasingCurve Effects::defaultCurve() {
@@ -43,53 +42,54 @@ JumpEffect::JumpEffect(qreal height, QObject *parent)
         m_offset = 0;
         emit offsetChanged(m_offset);
     });
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_stepTimer, &QTimer::timeout, this, &JumpEffect::stepReached);
 }
 
 void JumpEffect::play() {
     ++m_playCount;
     m_animation.stop();
-    m_animation.start();
-}
-
-WipeTransition::WipeTransition(QWidget *target, int durationMs)
-    : QObject(target)
-    , m_target(target) {
-    m_animation.setDuration(durationMs);
-    m_animation.setEasingCurve(Effects::defaultCurve());
-    connect(&m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { apply(value.toReal()); });
-    connect(&m_animation, &QVariantAnimation::finished, this, [this] {
-        if (m_removing) {
-            m_target->hide();
-        }
-        m_target->clearMask();
-    });
-}
-
-void WipeTransition::insert() {
-    m_removing = false;
-    m_animation.stop();
-    m_animation.setStartValue(m_target->isVisible() ? m_progress : 0.0);
-    m_animation.setEndValue(1.0);
-    apply(m_animation.startValue().toReal());
-    m_target->show();
-    m_animation.start();
-}
-
-void WipeTransition::remove() {
-    if (!m_target->isVisible()) {
+    m_stepTimer.stop();
+    if (m_step <= 0) {
+        m_animation.start();
         return;
     }
-    m_removing = true;
-    m_animation.stop();
-    m_animation.setStartValue(m_progress);
-    m_animation.setEndValue(0.0);
-    m_animation.start();
+    // Like the animation, a new hop starts from rest.
+    m_clock.start();
+    stepReached();
 }
 
-void WipeTransition::apply(qreal progress) {
-    m_progress = progress;
-    const int height = int(std::round(m_target->height() * progress));
-    // An empty mask would show everything; keep one row hidden instead.
-    m_target->setMask(QRegion(0, 0, m_target->width(), std::max(height, 1)));
+void JumpEffect::setStep(qreal step) {
+    m_step = std::isfinite(step) && step > 0 ? step : 0;
+}
+
+void JumpEffect::stepReached() {
+    const qreal t = qreal(m_clock.nsecsElapsed()) / 1e6 / durationMs;
+    if (t >= 1) {
+        if (m_offset != 0) {
+            m_offset = 0;
+            emit offsetChanged(m_offset);
+        }
+        return;
+    }
+    // The hop in steps: height · 4t(1 − t) measured in steps, rounded to the nearest.
+    const qreal scale = 4 * m_height / m_step;
+    const qreal level = std::round(scale * t * (1 - t));
+    const qreal offset = -level * m_step;
+    if (offset != m_offset) {
+        m_offset = offset;
+        emit offsetChanged(m_offset);
+    }
+    // The next moment the rounded level changes: half a step up while rising (if the top is
+    // that high), else half a step down on the way back, else the landing.
+    qreal next = 1;
+    if (t < 0.5 && level + 0.5 <= scale / 4) {
+        next = (1 - std::sqrt(1 - 4 * (level + 0.5) / scale)) / 2;
+    } else if (level - 0.5 > 0) {
+        next = (1 + std::sqrt(std::max(0.0, 1 - 4 * (level - 0.5) / scale))) / 2;
+    }
+    // One millisecond late, so the level has changed when the timer fires.
+    const qreal dueMs = next * durationMs - qreal(m_clock.nsecsElapsed()) / 1e6;
+    m_stepTimer.start(std::max(1, int(std::ceil(dueMs)) + 1));
 }

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QRectF>
+#include <QTimer>
 #include <QTransform>
 #include <QVariantAnimation>
 
-class QWidget;
-
 /// The animation effects of the tile views: the curves and durations they share, the jump
-/// change effect, the wipe transition and a perspective flip. GUI thread.
+/// change effect and a perspective flip. GUI thread.
 namespace Effects {
 
 /// The default animation of a state change (an ease-in-out of 0.35 s).
@@ -42,41 +42,28 @@ public:
     /// The vertical displacement now: 0 at rest, down to -height at the top of the hop.
     qreal offset() const { return m_offset; }
     qreal height() const { return m_height; }
-    bool isRunning() const { return m_animation.state() == QAbstractAnimation::Running; }
+    bool isRunning() const {
+        return m_animation.state() == QAbstractAnimation::Running || m_stepTimer.isActive();
+    }
     /// How often the effect has been played, for tests.
     int playCount() const { return m_playCount; }
+    /// With a step (a device pixel, say), the offset moves in whole steps, the nearest to the
+    /// hop, and changes only at the moments the hop reaches the next one: a few timer events
+    /// a hop instead of a frame each 16 ms. 0 (the default) follows every frame.
+    void setStep(qreal step);
+    qreal step() const { return m_step; }
 
 signals:
     void offsetChanged(qreal offset);
 
 private:
+    void stepReached();
+
     qreal m_height;
     qreal m_offset = 0;
     int m_playCount = 0;
+    qreal m_step = 0;
     QVariantAnimation m_animation;
-};
-
-/// The wipe transition from the top edge without blur: reveals a widget from its top edge down
-/// when shown, and hides it the same way upwards. Owned by the widget it animates.
-class WipeTransition final : public QObject {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(WipeTransition)
-
-public:
-    explicit WipeTransition(QWidget *target, int durationMs = Effects::defaultDurationMs);
-
-    /// Shows the target and wipes it in.
-    void insert();
-    /// Wipes the target out and hides it at the end.
-    void remove();
-    /// The fraction of the target's height shown now, 0 … 1.
-    qreal progress() const { return m_progress; }
-
-private:
-    void apply(qreal progress);
-
-    QWidget *m_target;
-    qreal m_progress = 1;
-    bool m_removing = false;
-    QVariantAnimation m_animation;
+    QTimer m_stepTimer;
+    QElapsedTimer m_clock;
 };

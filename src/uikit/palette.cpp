@@ -1,5 +1,7 @@
 #include "uikit/palette.h"
 
+#include "uikit/appearancestyle.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -8,7 +10,6 @@
 #include <QJsonObject>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
 
 #include <atomic>
 
@@ -142,7 +143,7 @@ void Palette::applyAppearanceFromEnvironment() {
     if (appearance != u"dark" && appearance != u"light") {
         return;
     }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AppearanceStyle);
     if (appearance == u"light") {
         QApplication::setPalette(QApplication::style()->standardPalette());
         return;

@@ -3,6 +3,7 @@
 #include "uikit/symbolimage.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 SymbolButton::SymbolButton(const QString &symbol, QWidget *parent)
@@ -48,6 +49,12 @@ void SymbolButton::setSymbolSize(const QSize &size) {
     update();
 }
 
+void SymbolButton::setKeyboardFocusable(bool focusable) {
+    m_keyboardFocusable = focusable;
+    setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+    update();
+}
+
 QSize SymbolButton::sizeHint() const {
     return m_symbolSize;
 }
@@ -71,6 +78,21 @@ void SymbolButton::paintEvent(QPaintEvent *) {
     }
     painter.setOpacity(m_symbolOpacity);
     SymbolImage::paint(painter, m_symbol, box, color);
+    if (m_keyboardFocusable && hasFocus()) {
+        painter.setOpacity(1.0);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+    }
+}
+
+void SymbolButton::keyPressEvent(QKeyEvent *event) {
+    if (m_keyboardFocusable && !event->isAutoRepeat() &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void SymbolButton::enterEvent(QEnterEvent *event) {

@@ -5,7 +5,8 @@
 #include <QString>
 
 /// A borderless button drawn as one tinted symbol of the icon set (SymbolImage),
-/// optionally over a filled circle; owned by the tile frame's parts, GUI thread only.
+/// optionally over a filled circle; owned by the view that shows it (the tile frame, the
+/// onboarding, the settings tabs), GUI thread only.
 class SymbolButton final : public QAbstractButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SymbolButton)
@@ -28,6 +29,11 @@ public:
     void setInverted(bool inverted);
     bool isInverted() const { return m_inverted; }
     void setSymbolSize(const QSize &size);
+    /// Lets the button take the keyboard focus (by Tab or a click), draws an outline in the
+    /// highlight colour while it has it, and clicks it on Space, Return and Enter. Off by
+    /// default: the tile frame's buttons stay out of the focus chain.
+    void setKeyboardFocusable(bool focusable);
+    bool isKeyboardFocusable() const { return m_keyboardFocusable; }
 
     QSize sizeHint() const override;
     bool isHovered() const { return m_hovered; }
@@ -39,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setHovered(bool hovered);
@@ -50,5 +57,6 @@ private:
     qreal m_backdropInset = 0.0;
     bool m_inverted = false;
     bool m_hovered = false;
+    bool m_keyboardFocusable = false;
     QSize m_symbolSize{14, 14};
 };

@@ -8,5 +8,9 @@ namespace ToolTipText {
 
 /// A tooltip text that displays `text` verbatim.
 QString plain(const QString &text);
+/// The prose `text` as a tooltip in lines of at most `columns` characters, broken at spaces
+/// (a longer word stands alone), rather than one line as wide as the text; its own line
+/// breaks stay.
+QString wrapped(const QString &text, qsizetype columns = 60);
 
 } // namespace ToolTipText

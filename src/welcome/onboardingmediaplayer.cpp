@@ -1,12 +1,7 @@
 #include "welcome/onboardingmediaplayer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QMediaPlayer>
-#include <QTemporaryFile>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include <QFileInfo>
+#include <QMovie>
 
 #include <cstdio>
 
@@ -14,83 +9,63 @@ OnboardingMediaPlayer::OnboardingMediaPlayer(const QString &name, QObject *paren
     : OnboardingVideoPlayer(parent)
     , m_name(name) {
     const QString path = resourcePath(name);
-    QFile resource(path);
-    if (!resource.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo::exists(path)) {
         fail(QStringLiteral("the clip is not part of this build"));
         return;
     }
-    // GStreamer reads a plain file far more dependably than a stream from the resources, so
-    // the clip (a few kilobytes) is played from a private copy that goes with the player.
-    m_copy = std::make_unique<QTemporaryFile>(
-        QDir::temp().filePath(QStringLiteral("quorbel-") + name + QStringLiteral("-XXXXXX.mp4")));
-    if (!m_copy->open() || m_copy->write(resource.readAll()) != resource.size() ||
-        !m_copy->flush()) {
-        fail(QStringLiteral("no temporary copy could be written"));
+    m_movie = new QMovie(path, QByteArrayLiteral("gif"), this);
+    // One frame at a time: the clip is read again from the resources for each loop rather
+    // than held decoded.
+    m_movie->setCacheMode(QMovie::CacheNone);
+    if (!m_movie->isValid()) {
+        fail(QStringLiteral("it cannot be decoded here"));
         return;
     }
-    m_player = new QMediaPlayer(this);
-    m_sink = new QVideoSink(this);
-    m_player->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (!frame.isValid()) {
-            return;
-        }
-        const QImage image = frame.toImage();
-        if (image.isNull()) {
-            return;
-        }
-        m_frame = image;
+    connect(m_movie, &QMovie::frameChanged, this, [this] {
         ++m_frameCount;
         emit frameChanged();
     });
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia) {
-                    emit endReached();
-                } else if (status == QMediaPlayer::InvalidMedia) {
-                    fail(QStringLiteral("it cannot be decoded here"));
-                }
-            });
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &message) { fail(message); });
-    m_player->setSource(QUrl::fromLocalFile(m_copy->fileName()));
+    // The clips hold no loop count, so each plays once and the view decides on the next.
+    connect(m_movie, &QMovie::finished, this, &OnboardingVideoPlayer::endReached);
+    connect(m_movie, &QMovie::error, this, [this] { fail(m_movie->lastErrorString()); });
 }
 
-OnboardingMediaPlayer::~OnboardingMediaPlayer() {
-    if (m_player) {
-        // The GStreamer back end of Qt 6.4 crashes when its decoder is torn down while the
-        // player itself is being destroyed; emptying the source first takes the decoder down
-        // while the player is still whole.
-        m_player->stop();
-        m_player->setSource(QUrl());
-        m_player->setVideoSink(nullptr);
-    }
-}
+OnboardingMediaPlayer::~OnboardingMediaPlayer() = default;
 
 std::unique_ptr<OnboardingVideoPlayer> OnboardingMediaPlayer::create(const QString &name) {
     return std::make_unique<OnboardingMediaPlayer>(name);
 }
 
 QString OnboardingMediaPlayer::resourcePath(const QString &name) {
-    return QStringLiteral(":/videos/") + name + QStringLiteral(".mp4");
+    return QStringLiteral(":/videos/") + name + QStringLiteral(".gif");
 }
 
 void OnboardingMediaPlayer::play() {
-    if (m_player && !m_failed) {
-        m_player->play();
+    if (m_failed) {
+        return;
+    }
+    if (m_movie->state() == QMovie::Paused) {
+        m_movie->setPaused(false);
+    } else if (m_movie->state() == QMovie::NotRunning) {
+        m_movie->start();
     }
 }
 
 void OnboardingMediaPlayer::pause() {
-    if (m_player && !m_failed) {
-        m_player->pause();
+    if (!m_failed && m_movie->state() == QMovie::Running) {
+        m_movie->setPaused(true);
     }
 }
 
 void OnboardingMediaPlayer::seekToStart() {
-    if (m_player && !m_failed) {
-        m_player->setPosition(0);
+    // A clip that played to its end starts from its first frame anyway.
+    if (!m_failed && m_movie->state() != QMovie::NotRunning) {
+        m_movie->jumpToFrame(0);
     }
+}
+
+QImage OnboardingMediaPlayer::currentFrame() const {
+    return m_movie && m_frameCount > 0 ? m_movie->currentImage() : QImage();
 }
 
 void OnboardingMediaPlayer::fail(const QString &why) {

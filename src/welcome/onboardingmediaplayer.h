@@ -5,15 +5,13 @@
 #include <QImage>
 #include <QString>
 
-#include <memory>
+class QMovie;
 
-class QMediaPlayer;
-class QTemporaryFile;
-class QVideoSink;
-
-/// A step video decoded by Qt Multimedia from the resource :/videos/<name>.mp4, silent, its
-/// frames converted for our own painting. A missing clip or decoder leaves it without frames
-/// and prints one line. Owned by the video view; GUI thread.
+/// A step video: the animated image :/videos/<name>.gif, decoded frame by frame on the GUI
+/// thread straight from the resources. A clip this small needs no media pipeline: no
+/// decoder threads, no temporary copy, no stream that can break while the GUI thread is
+/// busy. A missing or broken clip leaves the player without frames and prints one line.
+/// Owned by the video view; GUI thread.
 class OnboardingMediaPlayer final : public OnboardingVideoPlayer {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OnboardingMediaPlayer)
@@ -28,8 +26,8 @@ public:
     void play() override;
     void pause() override;
     void seekToStart() override;
-    QImage currentFrame() const override { return m_frame; }
-    /// Frames received so far; for tests.
+    QImage currentFrame() const override;
+    /// Frames shown so far; for tests.
     int frameCount() const { return m_frameCount; }
     /// Whether the player met a problem (missing clip, no decoder).
     bool hasFailed() const { return m_failed; }
@@ -38,10 +36,7 @@ private:
     void fail(const QString &why);
 
     QString m_name;
-    std::unique_ptr<QTemporaryFile> m_copy;
-    QMediaPlayer *m_player = nullptr;
-    QVideoSink *m_sink = nullptr;
-    QImage m_frame;
+    QMovie *m_movie = nullptr;
     int m_frameCount = 0;
     bool m_failed = false;
 };

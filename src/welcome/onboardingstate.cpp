@@ -6,26 +6,30 @@ QString OnboardingState::nextSymbol() const {
     return m_step == Step::finished ? QStringLiteral("xmark") : QStringLiteral("arrow.right");
 }
 
-OnboardingState::Advance OnboardingState::next() {
-    switch (m_step) {
+OnboardingState::Step OnboardingState::following(Step step) {
+    switch (step) {
     case Step::none:
-        m_step = Step::xcode;
-        break;
+        return Step::xcode;
     case Step::xcode:
-        m_step = Step::starting;
-        break;
+        return Step::starting;
     case Step::starting:
-        m_step = Step::autoGroups;
-        break;
+        return Step::autoGroups;
     case Step::autoGroups:
-        m_step = Step::running;
-        break;
+        return Step::running;
     case Step::running:
-        EventLog::shared().track(EventLog::Event::Kind::onboardingFinished());
-        m_step = Step::finished;
-        break;
     case Step::finished:
+        return Step::finished;
+    }
+    return Step::finished;
+}
+
+OnboardingState::Advance OnboardingState::next() {
+    if (m_step == Step::finished) {
         return Advance::closeWindow;
     }
+    if (m_step == Step::running) {
+        EventLog::shared().track(EventLog::Event::Kind::onboardingFinished());
+    }
+    m_step = following(m_step);
     return Advance::moved;
 }

@@ -21,6 +21,9 @@ public:
     /// "arrow.right" before the last step, "xmark" on it.
     QString nextSymbol() const;
 
+    /// The step Next moves `step` on to; `finished` has none after it and gives itself.
+    static Step following(Step step);
+
     /// Moves one step on. Leaving `running` records the usage event "onboardingFinished"
     /// first; on `finished` the step stays and the window is asked to close.
     Advance next();

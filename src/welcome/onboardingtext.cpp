@@ -42,6 +42,12 @@ QFont OnboardingText::body() {
     return sized(13);
 }
 
+QColor OnboardingText::titleColor() {
+    // The teal of the tiles is made for white text on it; as text on the window it reads at
+    // under 3:1 on light. Darker on light and lighter on dark, the titles keep 4.5:1.
+    return Palette::isDarkAppearance() ? QColor(0x30, 0xA9, 0xAD) : QColor(0x18, 0x74, 0x78);
+}
+
 QString OnboardingText::html(const QString &text) {
     QString rendered = InlineMarkup::toHtml(text);
     // Line feeds are part of the texts' layout; rich text would fold them into spaces, and
@@ -86,7 +92,7 @@ QLabel *OnboardingText::plainLabel(const QString &text, const QFont &font, QWidg
 QLabel *OnboardingText::stepTitle(const QString &key, QWidget *parent) {
     QLabel *label = richLabel(InlineMarkup::localizedHtml(key), title(), parent);
     QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, Palette::tileTeal());
+    colors.setColor(QPalette::WindowText, titleColor());
     label->setPalette(colors);
     label->setContentsMargins(0, 0, 0, padding);
     return label;

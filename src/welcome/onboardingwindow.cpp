@@ -84,6 +84,11 @@ void fitWidth(QWidget *view, int width) {
 
 OnBoardingWindow::OnBoardingWindow(PreferencesModel *preferences,
                                    OnboardingVideoPlayer::Factory players, QWidget *parent)
+    : OnBoardingWindow(preferences, std::move(players), Intervals(), parent) {}
+
+OnBoardingWindow::OnBoardingWindow(PreferencesModel *preferences,
+                                   OnboardingVideoPlayer::Factory players, Intervals intervals,
+                                   QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_preferences(preferences)
     , m_players(std::move(players)) {
@@ -146,8 +151,10 @@ OnBoardingWindow::OnBoardingWindow(PreferencesModel *preferences,
     connect(m_next, &QAbstractButton::clicked, this, &OnBoardingWindow::nextStep);
 
     m_firstAdvance.setSingleShot(true);
-    m_firstAdvance.setInterval(firstAdvanceMs);
+    m_firstAdvance.setInterval(intervals.firstAdvance);
     connect(&m_firstAdvance, &QTimer::timeout, this, &OnBoardingWindow::nextStep);
+    // Once a change has played, the step after it is made while the user reads this one.
+    connect(m_overlay, &TransitionOverlay::finished, this, &OnBoardingWindow::prepareNextStep);
     applyColors();
 }
 
@@ -218,9 +225,7 @@ QWidget *OnBoardingWindow::makeStepView(Step step) {
             const int width = contentSize.width() - 2 * OnboardingText::padding;
             // The list takes the height the page offers beside the Next button, so the
             // button stays in sight and the list scrolls instead.
-            const int offered = m_scroll->viewport()->height() - m_next->sizeHint().height() -
-                                m_stageLayout->spacing() - 2 * OnboardingText::padding;
-            groups->fitListTo(width, offered);
+            groups->fitListTo(width, stepRoom() - 2 * OnboardingText::padding);
             fitWidth(groups, width);
             return groups;
         }
@@ -229,12 +234,44 @@ QWidget *OnBoardingWindow::makeStepView(Step step) {
         view = new RunningStepView(m_players(QStringLiteral("running-tile")), m_stage);
         fitWidth(view, RunningStepView::videoSize.width());
         return view;
-    case Step::finished:
-        view = new FinishedStepView(m_stage);
-        fitWidth(view, FinishedStepView::pictureWidth + 2 * 100);
-        return view;
+    case Step::finished: {
+        auto *finished = new FinishedStepView(m_stage);
+        const int width = FinishedStepView::pictureWidth + 2 * 100;
+        // Its picture is tall: the close button must still show below it.
+        finished->fitTo(width, stepRoom());
+        fitWidth(finished, width);
+        return finished;
+    }
     }
     return new QWidget(m_stage);
+}
+
+int OnBoardingWindow::stepRoom() const {
+    // The window's size is fixed, so its layout gives the page's height before it is shown.
+    layout()->activate();
+    return m_scroll->viewport()->height() - m_next->height() - m_stageLayout->spacing();
+}
+
+void OnBoardingWindow::prepareNextStep() {
+    const Step next = OnboardingState::following(m_state.step());
+    if (next == m_state.step() || (m_prepared && m_preparedStep == next)) {
+        return;
+    }
+    delete m_prepared.data();
+    // A child of the page that stays hidden until its step comes; its clip waits unplayed.
+    m_prepared = makeStepView(next);
+    m_prepared->hide();
+    m_preparedStep = next;
+}
+
+QWidget *OnBoardingWindow::takeStepView(Step step) {
+    QWidget *view = m_prepared && m_preparedStep == step ? m_prepared.data() : nullptr;
+    if (!view) {
+        delete m_prepared.data();
+        view = makeStepView(step);
+    }
+    m_prepared = nullptr;
+    return view;
 }
 
 void OnBoardingWindow::nextStep() {
@@ -267,7 +304,7 @@ void OnBoardingWindow::showStep(Step from, Step to) {
     const QRect oldButtonRect = m_next->geometry();
     const QString oldSymbol = m_next->symbol();
 
-    m_stepView = makeStepView(to);
+    m_stepView = takeStepView(to);
     m_stageLayout->insertWidget(0, m_stepView, 0, Qt::AlignHCenter);
     m_stepView->show();
     updateNextButton();
@@ -313,6 +350,8 @@ void OnBoardingWindow::showEvent(QShowEvent *event) {
     if (!m_appeared) {
         m_appeared = true;
         m_firstAdvance.start();
+        // The first step is made during the logo's second, not when its time has come.
+        QTimer::singleShot(0, this, &OnBoardingWindow::prepareNextStep);
     }
 }
 

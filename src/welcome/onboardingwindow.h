@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+
 class PreferencesModel;
 class QScrollArea;
 class QVBoxLayout;
@@ -25,13 +27,19 @@ public:
     using Step = OnboardingState::Step;
 
     static constexpr QSize contentSize{800, 500};
-    static constexpr int firstAdvanceMs = 1000;
     static constexpr int stepWidth = 600;
 
-    /// `players` makes the two step videos; empty: the shipped clips through Qt Multimedia.
+    struct Intervals {
+        /// From the window's first appearance to the move from the logo to the first step.
+        std::chrono::milliseconds firstAdvance{1000};
+    };
+
+    /// `players` makes the two step videos; empty: the shipped clips.
     explicit OnBoardingWindow(PreferencesModel *preferences,
                               OnboardingVideoPlayer::Factory players = {},
                               QWidget *parent = nullptr);
+    OnBoardingWindow(PreferencesModel *preferences, OnboardingVideoPlayer::Factory players,
+                     Intervals intervals, QWidget *parent = nullptr);
     ~OnBoardingWindow() override;
 
     static QString windowTitleText() { return QStringLiteral("quorbel onboarding"); }
@@ -46,6 +54,13 @@ public:
     QWidget *stepView() const { return m_stepView; }
     TransitionOverlay *overlay() const { return m_overlay; }
     bool isFirstAdvancePending() const { return m_firstAdvance.isActive(); }
+    std::chrono::milliseconds firstAdvanceInterval() const {
+        return m_firstAdvance.intervalAsDuration();
+    }
+    /// The step whose view is already built, waiting for Next; `none` when there is none.
+    Step preparedStep() const { return m_prepared ? m_preparedStep : Step::none; }
+    /// The room a step view has above the Next button, so that the button stays in sight.
+    int stepRoom() const;
 
     static ViewTransition insertionTransition(Step step);
     static ViewTransition removalTransition(Step step);
@@ -57,6 +72,10 @@ protected:
 
 private:
     QWidget *makeStepView(Step step);
+    /// Builds the view of the step after the current one, hidden, so that the change to it
+    /// only grabs and animates.
+    void prepareNextStep();
+    QWidget *takeStepView(Step step);
     void showStep(Step from, Step to);
     void updateNextButton();
     void applyColors();
@@ -68,6 +87,8 @@ private:
     QWidget *m_stage = nullptr;
     QVBoxLayout *m_stageLayout = nullptr;
     QWidget *m_stepView = nullptr;
+    QPointer<QWidget> m_prepared;
+    Step m_preparedStep = Step::none;
     SymbolButton *m_next = nullptr;
     TransitionOverlay *m_overlay = nullptr;
     QTimer m_firstAdvance;

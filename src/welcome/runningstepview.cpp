@@ -29,5 +29,5 @@ std::unique_ptr<OnboardingVideoPlayer> RunningStepView::defaultPlayer() {
 
 QString RunningStepView::exampleText() {
     return Localizable::string(QStringLiteral("LogExample")) +
-           QStringLiteral("\n\n  `os_log(\"Offset: \\(currentOffset)\")`");
+           QStringLiteral("\n\n  `sd_journal_print(LOG_INFO, \"Offset: %d\", currentOffset);`");
 }

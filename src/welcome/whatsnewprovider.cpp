@@ -1,6 +1,7 @@
 #include "welcome/whatsnewprovider.h"
 
 #include "platform/webpages.h"
+#include "storage/localizable.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ QList<WhatsNewFeature> WhatsNewProvider::defaultCommonFeatures() {
 QList<WhatsNewEntry> WhatsNewProvider::whatsNewCollection(const QString &productPage) const {
     WhatsNewEntry entry;
     entry.version = WhatsNewVersion::parse(QStringLiteral("1.5.0")).value_or(WhatsNewVersion{});
-    entry.title = QStringLiteral("quorbel for Mac");
+    // Looked up like the welcome header's "for Mac", so the sheet names the same platform as
+    // the window it covers.
+    entry.title = Localizable::string(QStringLiteral("quorbel for Mac"));
     entry.features = commonFeatures + extraFeatures;
     entry.primaryAction = {
         QStringLiteral("Continue"), accent, QStringLiteral("ControlBackground"), {}};

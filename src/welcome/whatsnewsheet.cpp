@@ -3,6 +3,7 @@
 #include "platform/webpages.h"
 #include "platform/whatsnewrecord.h"
 #include "storage/bundle.h"
+#include "storage/settingsfiles.h"
 #include "uikit/palette.h"
 #include "uikit/symbolimage.h"
 #include "welcome/whatsnewprovider.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -136,8 +138,21 @@ WhatsNewSheet *WhatsNewSheet::presentIfDue(QWidget *window, const Configuration 
         return nullptr;
     }
     const WhatsNewEntry &entry = configuration.entries.at(*index);
+    // A record that could not be written would bring the sheet over every welcome window of
+    // the run; it comes once per run then, and the run says once why it will come back.
+    static QSet<QString> unrecorded;
+    const QString memo = settings->fileName() + u'|' + entry.version.toString();
+    if (unrecorded.contains(memo)) {
+        return nullptr;
+    }
     // Recorded as it is shown, so that a crash or a closed window never brings it back.
-    record.add(entry.version);
+    if (!record.add(entry.version)) {
+        unrecorded.insert(memo);
+        SettingsFiles::printError(
+            QStringLiteral("Could not record in %1 that the what's-new sheet of version %2 was "
+                           "shown; it will show again at the next start.")
+                .arg(settings->fileName(), entry.version.toString()));
+    }
     auto *sheet = new WhatsNewSheet(entry, configuration.openUrl, window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();

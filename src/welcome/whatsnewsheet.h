@@ -38,7 +38,9 @@ public:
                   QWidget *parent = nullptr);
 
     /// Shows the entry that the rule picks for the running version over `window` and records
-    /// its version as shown; nothing when no entry is due. Returns the sheet, if any.
+    /// its version as shown; nothing when no entry is due. When the record cannot be written,
+    /// says so once on standard output and shows the entry once in this run. Returns the sheet,
+    /// if any.
     static WhatsNewSheet *presentIfDue(QWidget *window, const Configuration &configuration);
 
     const WhatsNewEntry &entry() const { return m_entry; }

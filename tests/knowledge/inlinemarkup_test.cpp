@@ -68,9 +68,49 @@ private slots:
                                      << "one<br><br>two";
         QTest::newRow("empty") << ""
                                << "";
+        QTest::newRow("escaped marker is no closer") << R"(*a\* b*)"
+                                                     << "<i>a* b</i>";
+        QTest::newRow("escaped marker right after the opener") << R"(*\*a*)"
+                                                               << "<i>*a</i>";
+        QTest::newRow("code binds tighter than emphasis") << "*a `b*` c*"
+                                                          << "<i>a <code>b*</code> c</i>";
+        QTest::newRow("code binds tighter than a link")
+            << "[a `]` b](x.md)"
+            << "<a href=\"x.md\">a <code>]</code> b</a>";
+        QTest::newRow("nested links") << "[[a](b.md) c](d.md)"
+                                      << "<a href=\"d.md\"><a href=\"b.md\">a</a> c</a>";
+        QTest::newRow("emphasis cut by the link text's end") << "[*a](x.md)*"
+                                                             << "<a href=\"x.md\">*a</a>*";
+        QTest::newRow("strong inside a link inside emphasis")
+            << "_see [**b**](c.md)_"
+            << "<i>see <a href=\"c.md\"><b>b</b></a></i>";
     }
 
     void toHtml() {
+        QFETCH(QString, text);
+        QFETCH(QString, html);
+        QCOMPARE(InlineMarkup::toHtml(text), html);
+    }
+
+    // Any text costs time in proportion to its length and no stack: a long run of openers
+    // that close nothing, and links nested as deep as the text is long.
+    void longAndDeepTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("html");
+        const int count = 160000;
+        QTest::newRow("unclosed brackets") << QString(count, u'[') << QString(count, u'[');
+        QTest::newRow("unclosed stars") << u"*a "_qs.repeated(count) << u"*a "_qs.repeated(count);
+        QTest::newRow("unclosed backticks after escapes")
+            << u"\\``` "_qs.repeated(count / 4) << u"``` "_qs.repeated(count / 4);
+        QTest::newRow("underscores inside words")
+            << u"_a_b "_qs.repeated(count / 2) << u"_a_b "_qs.repeated(count / 2);
+        const int depth = 20000;
+        QTest::newRow("deeply nested links")
+            << QString(depth, u'[') + u"a"_qs + u"](b)"_qs.repeated(depth)
+            << u"<a href=\"b\">"_qs.repeated(depth) + u"a"_qs + u"</a>"_qs.repeated(depth);
+    }
+
+    void longAndDeepTexts() {
         QFETCH(QString, text);
         QFETCH(QString, html);
         QCOMPARE(InlineMarkup::toHtml(text), html);

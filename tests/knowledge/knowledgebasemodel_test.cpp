@@ -148,11 +148,17 @@ private slots:
 
     void articleCoding() {
         const KnowledgeBaseModel::Article article{u"a.md"_qs, u"A"_qs, u"text"_qs};
-        QCOMPARE(article.toJson(), (QJsonObject{{u"fileName"_qs, u"a.md"_qs},
-                                                {u"title"_qs, u"A"_qs},
-                                                {u"content"_qs, u"text"_qs}}));
-        QCOMPARE(KnowledgeBaseModel::Article::fromJson(article.toJson()), article);
-        QVERIFY(!KnowledgeBaseModel::Article::fromJson(QJsonObject{{u"fileName"_qs, 1}}));
+        QCOMPARE(article.encode(), QJsonValue(QJsonObject{{u"fileName"_qs, u"a.md"_qs},
+                                                          {u"title"_qs, u"A"_qs},
+                                                          {u"content"_qs, u"text"_qs}}));
+        QCOMPARE(*KnowledgeBaseModel::Article::decode(article.encode()), article);
+        const auto notText = KnowledgeBaseModel::Article::decode(
+            QJsonObject{{u"fileName"_qs, 1}, {u"title"_qs, u"A"_qs}, {u"content"_qs, u""_qs}});
+        QVERIFY(!notText);
+        QVERIFY2(notText.error().message().contains(u"fileName"_qs),
+                 qPrintable(notText.error().message()));
+        QVERIFY(!KnowledgeBaseModel::Article::decode(
+            QJsonObject{{u"fileName"_qs, u"a.md"_qs}, {u"title"_qs, u"A"_qs}}));
         KnowledgeBaseModel::Article other = article;
         other.content = u"changed"_qs;
         QVERIFY(article != other);

@@ -1,5 +1,6 @@
 #include "platform/whatsnewrecord.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +65,15 @@ private slots:
                                   << "";
         QTest::newRow("missing value sign") << "\u26a0\ufe0f"
                                             << "";
+        QTest::newRow("blank inside") << "1.2 .3"
+                                      << "";
+        QTest::newRow("blank before a part") << "1. 2.3"
+                                             << "";
+        QTest::newRow("NUL and more") << QString::fromUtf16(u"1.5\0junk", 9) << "";
+        QTest::newRow("trailing NUL") << QString::fromUtf16(u"1.5.0\0", 6) << "";
+        QTest::newRow("other digits") << QString::fromUtf16(u"1.\u0665.0") << "";
+        QTest::newRow("beyond int") << "1.99999999999.0"
+                                    << "";
     }
 
     void parse() {
@@ -141,6 +151,48 @@ private slots:
         record.add(version("1.6.0"));
         QCOMPARE(settings.value(WhatsNewRecord::settingsKey()).toStringList(),
                  (QStringList{"1.5.0", "1.6.0"}));
+    }
+
+    // A damaged record of any length is read in one pass and keeps each version once.
+    void aLongRecordKeepsEachVersionOnce() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("quorbel.conf");
+        constexpr int stored = 100000;
+        constexpr int distinct = 1000;
+        QStringList texts;
+        texts.reserve(stored);
+        for (int i = 0; i < stored; ++i) {
+            texts.append(u"2.%1.%2"_qs.arg(i % distinct).arg(i % 7 == 0 ? u"x"_qs : u"0"_qs));
+        }
+        {
+            // Written as the settings file holds a list, without the settings writer, which is
+            // slow on a list this long under the address sanitizer.
+            QFile ini(file);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            const QStringList key = WhatsNewRecord::settingsKey().split(u'/');
+            ini.write(u"[%1]\n%2=%3\n"_qs.arg(key.at(0), key.at(1), texts.join(u", "_qs)).toUtf8());
+        }
+        QSettings settings(file, QSettings::IniFormat);
+        WhatsNewRecord record(settings);
+        const QList<WhatsNewVersion> shown = record.shownVersions();
+        QCOMPARE(shown.size(), distinct);
+        QCOMPARE(shown.first(), version("2.1.0")); // "2.0.x" is no version
+        QVERIFY(record.contains(version("2.999.0")));
+        QVERIFY(!record.select(version("2.5.3"), entries({"2.5.0"})));
+        QCOMPARE(record.select(version("1.5.0"), entries({"1.5.0"})), qsizetype(0));
+        QVERIFY(record.add(version("1.5.0")));
+        QCOMPARE(settings.value(WhatsNewRecord::settingsKey()).toStringList().size(), distinct + 1);
+    }
+
+    void aRecordThatCannotBeWrittenSaysSo() {
+        QTemporaryDir dir;
+        // A folder that cannot be made, whoever runs the test: its parent is a file.
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSettings settings(dir.filePath("blocker/quorbel.conf"), QSettings::IniFormat);
+        WhatsNewRecord record(settings);
+        QVERIFY(!record.add(version("1.5.0")));
     }
 };
 

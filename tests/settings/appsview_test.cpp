@@ -179,26 +179,30 @@ private slots:
         QCOMPARE(m_f->store->preferencesSelectedProcessName(), std::nullopt);
     }
 
-    void showingTheTabSelectsTheNewestWindowsApp() {
+    void showingTheTabAsksForTheNewestWindowsApp() {
         m_f->seed(QStringLiteral("apps"), QJsonArray{app("Mail"), app("Editor")});
         m_f->load();
-        AppModel older;
-        older.setProcessName(QStringLiteral("Mail"));
-        {
-            AppModel unstored;
-            unstored.setProcessName(QStringLiteral("Unstored"));
-            m_f->open();
-            AppsView *view = m_f->window->appsView();
-            // The newest window's app is not stored: nothing is preselected.
-            m_f->window->tabs()->setCurrentIndex(PreferencesTab::appsSettings);
-            QVERIFY(view->selection().isEmpty());
-            m_f->window->tabs()->setCurrentIndex(PreferencesTab::general);
-        }
-        AppModel newest;
-        newest.setProcessName(QStringLiteral("Editor"));
+        // No tile window's controller is made: the tab hears of the app only from its set-up.
+        AppModel elsewhere;
+        elsewhere.setProcessName(QStringLiteral("Mail"));
+        QString current = QStringLiteral("Unstored");
+        int asked = 0;
+        m_f->open(nullptr, [&] {
+            ++asked;
+            return current;
+        });
         AppsView *view = m_f->window->appsView();
+        QCOMPARE(asked, 0);
+        // The newest window's app is not stored: nothing is preselected.
+        m_f->window->tabs()->setCurrentIndex(PreferencesTab::appsSettings);
+        QCOMPARE(asked, 1);
+        QVERIFY(view->selection().isEmpty());
+        m_f->window->tabs()->setCurrentIndex(PreferencesTab::general);
+
+        current = QStringLiteral("Editor");
         view->setSelection({"Mail"});
         m_f->window->tabs()->setCurrentIndex(PreferencesTab::appsSettings);
+        QCOMPARE(asked, 2);
         QCOMPARE(view->selection(), QSet<QString>{"Editor"});
         QVERIFY(paneShown(view));
     }

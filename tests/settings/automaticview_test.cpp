@@ -6,8 +6,10 @@
 #include "storage/localizable.h"
 #include "storage/preferencestab.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QToolTip>
 
 namespace {
 
@@ -45,6 +47,15 @@ QStringList cells(GroupRow *row) {
         list.append(QStringLiteral("%1@%2,%3").arg(what).arg(r).arg(c));
     }
     return list;
+}
+
+QLabel *shownTip() {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"qtooltip_label" && widget->isVisible()) {
+            return qobject_cast<QLabel *>(widget);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -153,14 +164,29 @@ private slots:
         QVERIFY(list->listFrame()->height() >= 26);
     }
 
-    void ignoreLogsCarriesItsTooltip() {
+    void ignoreLogsCarriesItsTooltipInLinesOfAReadableWidth() {
         SettingsFixture f;
         f.load()->setPreferencesSelectedTab(PreferencesTab::automaticTiles);
         f.open();
         QCheckBox *box = f.window->automaticView()->ignoreLogsToggle();
         const QString key = AutomaticView::ignoreLogsTooltipKey();
         QVERIFY(Localizable::contains(key));
-        QCOMPARE(box->toolTip(), Localizable::string(key));
+        const QString text = Localizable::string(key);
+        QCOMPARE(box->toolTip().split(QLatin1Char('\n')).join(QLatin1Char(' ')), text);
+        // Qt shows a plain tooltip as one line unless the screen is narrower than that line,
+        // so the lines are made here.
+        const QStringList lines = box->toolTip().split(QLatin1Char('\n'));
+        QVERIFY(lines.size() >= 3);
+        for (const QString &line : lines) {
+            QVERIFY2(line.size() <= 60, qPrintable(line));
+        }
+
+        QToolTip::showText(box->mapToGlobal(QPoint(4, 4)), box->toolTip(), box);
+        QLabel *tip = nullptr;
+        QTRY_VERIFY((tip = shownTip()));
+        QVERIFY2(tip->width() <= 640, qPrintable(QString::number(tip->width())));
+        QVERIFY(tip->height() > 2 * tip->fontMetrics().height());
+        QToolTip::hideText();
     }
 };
 

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QWindow>
 
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +29,15 @@ QJsonObject defaultRecord() {
 bool onTop(const QWidget *window) {
     return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
+
+class HideCounter final : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        count += event->type() == QEvent::Hide ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -184,6 +195,36 @@ private slots:
         QCOMPARE(limit->valueBox()->text(), QString::number(afterStepTowardsRange));
     }
 
+    void aWideStoredValueIsShownWhole_data() {
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("in range") << qint64(10);
+        QTest::newRow("six digits") << qint64(123456);
+        QTest::newRow("the least 64-bit number") << std::numeric_limits<qint64>::min();
+        QTest::newRow("the greatest 64-bit number") << std::numeric_limits<qint64>::max();
+    }
+
+    void aWideStoredValueIsShownWhole() {
+        QFETCH(qint64, stored);
+        SettingsFixture f;
+        QJsonObject record = defaultRecord();
+        record[QStringLiteral("maximumRows")] = stored;
+        f.seed(QStringLiteral("general"), record);
+        f.load();
+        QCOMPARE(f.store->general().maximumRows, stored);
+        f.open();
+        LimitControl *limit = f.window->generalView()->rowsControl();
+        QLabel *box = limit->valueBox();
+        QCOMPARE(box->text(), QString::number(stored));
+        // Wide enough for every digit with its padding and border, never narrower than the
+        // box of the range's numbers.
+        QVERIFY2(
+            box->width() >= box->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(box->sizeHint().width())));
+        QVERIFY(box->width() >= LimitControl::boxWidth);
+        QVERIFY(box->contentsRect().width() >= box->fontMetrics().horizontalAdvance(box->text()));
+        QVERIFY(limit->upButton()->geometry().left() >= box->geometry().right());
+    }
+
     void displayOnTopRestylesEveryOpenTileWindow() {
         SettingsFixture f;
         f.load();
@@ -198,15 +239,37 @@ private slots:
         QTRY_VERIFY(onTop(tiles.at(0)) && onTop(tiles.at(1)));
         f.open(&app);
         QCheckBox *box = f.control(QStringLiteral("DisplayOnTop"));
+        // The native windows stay: the new level is a hint to them, not a new window.
+        QList<QPointer<QWindow>> handles;
+        QList<WId> ids;
+        for (QWidget *tile : tiles) {
+            handles.append(tile->windowHandle());
+            ids.append(tile->winId());
+        }
+        // Nor are they hidden and shown again, which would move them and take their focus.
+        HideCounter hides;
+        for (QWidget *tile : tiles) {
+            tile->installEventFilter(&hides);
+        }
+        const auto nativeOnTop = [&handles](int i) {
+            return handles.at(i) && handles.at(i)->flags().testFlag(Qt::WindowStaysOnTopHint);
+        };
 
         box->click();
         QVERIFY(!f.store->general().showOnTop);
         QVERIFY(!onTop(tiles.at(0)));
         QVERIFY(!onTop(tiles.at(1)));
+        QVERIFY(!nativeOnTop(0) && !nativeOnTop(1));
         QVERIFY(tiles.at(0)->isVisible() && tiles.at(1)->isVisible());
         box->click();
         QVERIFY(onTop(tiles.at(0)));
         QVERIFY(onTop(tiles.at(1)));
+        QVERIFY(nativeOnTop(0) && nativeOnTop(1));
+        QCOMPARE(hides.count, 0);
+        for (int i = 0; i < tiles.size(); ++i) {
+            QCOMPARE(tiles.at(i)->windowHandle(), handles.at(i).data());
+            QCOMPARE(tiles.at(i)->winId(), ids.at(i));
+        }
 
         // The other toggles leave the windows as they are.
         f.control(QStringLiteral("ShowDefaultTile"))->click();

@@ -54,8 +54,8 @@ public:
     }
 
     /// A shown settings window over the store, at the tab the store asks for.
-    SettingsWindow *open(TileApp *app = nullptr) {
-        window = new SettingsWindow(store.get(), app);
+    SettingsWindow *open(TileApp *app = nullptr, AppsView::CurrentApp currentApp = {}) {
+        window = new SettingsWindow(store.get(), app, std::move(currentApp));
         window->show();
         if (!QTest::qWaitForWindowExposed(window)) {
             qWarning("the settings window was not exposed");

@@ -144,6 +144,20 @@ private slots:
         QVERIFY(window->appsView()->pane()->isVisibleTo(window->appsView()));
     }
 
+    void theInstalledWindowPreselectsTheNewestTileWindowsApp() {
+        m_f->store->setApps(
+            {AppSettings(QStringLiteral("Mail")), AppSettings(QStringLiteral("Editor"))});
+        AppModel older;
+        older.setProcessName(QStringLiteral("Mail"));
+        AppModel newest;
+        newest.setProcessName(QStringLiteral("Editor"));
+        m_f->store->requestSettingsWindow(PreferencesTab::appsSettings);
+        QTRY_COMPARE(settingsWindows(*m_app).size(), 1);
+        SettingsWindow *window = settingsWindows(*m_app).constFirst();
+        QCOMPARE(window->tabs()->currentIndex(), PreferencesTab::appsSettings);
+        QCOMPARE(window->appsView()->selection(), QSet<QString>{"Editor"});
+    }
+
     void theTileSettingsButtonSwitchesAnOpenWindowToItsApp() {
         m_f->store->requestSettingsWindow(PreferencesTab::features);
         QTRY_COMPARE(settingsWindows(*m_app).size(), 1);

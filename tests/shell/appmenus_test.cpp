@@ -130,6 +130,7 @@ private slots:
     void updateResults_data();
     void updateResults();
     void recentMenu();
+    void recentMenuShowsTheTenItKeeps();
     void addFile();
     void windowListShowsOpenWindows();
     void badPageAddressOpensNothing();
@@ -383,6 +384,25 @@ void AppMenusTest::recentMenu() {
     QCOMPARE(recorder.calls, QStringList{u"clearRecent"_qs});
     QVERIFY(!list->menuAction()->isVisible());
     QCOMPARE(layoutOf(file), (QStringList{u"AddApp"_qs, u"AddFile"_qs}));
+}
+
+void AppMenusTest::recentMenuShowsTheTenItKeeps() {
+    Recorder recorder;
+    AppMenus menus(recorder.hooks());
+    QMenuBar bar;
+    menus.install(&bar);
+    QMenu *file = menuNamed(&bar, u"File"_qs);
+    for (int i = 0; i < 100000; ++i) {
+        recorder.recent.append(u"app%1"_qs.arg(i));
+    }
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    auto *list = file->findChild<RecentList *>();
+    const QList<QAction *> actions = list->menu()->actions();
+    // Ten rows, the divider and "Clear Menu".
+    QCOMPARE(actions.size(), 12);
+    QCOMPARE(actions.at(0)->data().toString(), u"app0"_qs);
+    QCOMPARE(actions.at(9)->data().toString(), u"app9"_qs);
+    QVERIFY(actions.at(10)->isSeparator());
 }
 
 void AppMenusTest::addFile() {

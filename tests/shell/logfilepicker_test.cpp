@@ -47,7 +47,7 @@ private slots:
     void picksOneExistingFile() {
         QFileDialog dialog;
         LogFilePicker::configure(dialog);
-        QCOMPARE(dialog.windowTitle(), "Select a lof file");
+        QCOMPARE(dialog.windowTitle(), "Select a log file");
         QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
     }

@@ -1,6 +1,7 @@
 #include "shell/recentitemview.h"
 
 #include <QEnterEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
 
@@ -14,6 +15,8 @@ private slots:
     void hoverAndLongNames();
     void toolTipShowsTheNameVerbatim_data();
     void toolTipShowsTheNameVerbatim();
+    void keyboardFocusDrawsAMark_data();
+    void keyboardFocusDrawsAMark();
 };
 
 void RecentItemViewTest::symbol_data() {
@@ -79,6 +82,40 @@ void RecentItemViewTest::toolTipShowsTheNameVerbatim() {
         shown = document.toPlainText();
     }
     QCOMPARE(shown, name);
+}
+
+void RecentItemViewTest::keyboardFocusDrawsAMark_data() {
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("Tab") << Qt::TabFocusReason << true;
+    QTest::newRow("Shift+Tab") << Qt::BacktabFocusReason << true;
+    QTest::newRow("click") << Qt::MouseFocusReason << false;
+    QTest::newRow("window activated") << Qt::ActiveWindowFocusReason << false;
+}
+
+void RecentItemViewTest::keyboardFocusDrawsAMark() {
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, marked);
+    QWidget window;
+    auto *before = new QPushButton(u"before"_qs, &window);
+    auto *row = new RecentItemView(u"myapp"_qs, true, 4, true, {}, &window);
+    row->setGeometry(0, 40, 180, row->sizeHint().height());
+    before->setGeometry(0, 0, 80, 30);
+    window.resize(200, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    const QImage unfocused = row->grab().toImage();
+
+    row->setFocus(reason);
+    QVERIFY(row->hasFocus());
+    QCOMPARE(row->showsFocusMark(), marked);
+    QCOMPARE(row->grab().toImage() != unfocused, marked);
+
+    // Leaving takes the mark away.
+    before->setFocus(Qt::TabFocusReason);
+    QVERIFY(!row->showsFocusMark());
+    QCOMPARE(row->grab().toImage(), unfocused);
 }
 
 QTEST_MAIN(RecentItemViewTest)

@@ -331,7 +331,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("after");
         QTest::newRow("ten plus a new name") << 10 << QStringLiteral("new") << 10;
-        QTest::newRow("twelve, existing name") << 12 << QStringLiteral("app5") << 12;
+        QTest::newRow("twelve, existing name") << 12 << QStringLiteral("app5") << 10;
         QTest::newRow("twelve plus a new name") << 12 << QStringLiteral("new") << 10;
         QTest::newRow("nine plus a new name") << 9 << QStringLiteral("new") << 10;
     }
@@ -341,7 +341,8 @@ private slots:
         QFETCH(int, after);
         writeFile(file(QStringLiteral("recent")), encoded(recentJson(stored)));
         PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
-        QCOMPARE(model.recent().size(), stored);
+        // A file longer than the list is read no further than the ten the list keeps.
+        QCOMPARE(model.recent().size(), std::min(stored, PreferencesModel::maximumRecent));
         model.addRecent(name);
         const QList<RecentItem> items = model.recent();
         QCOMPARE(items.size(), after);
@@ -351,6 +352,26 @@ private slots:
             QCOMPARE(items.last().name, QStringLiteral("app8"));
         }
         QCOMPARE(fileJson(file(QStringLiteral("recent"))).toArray().size(), after);
+    }
+
+    // A damaged recent list of any length costs the start no more than its ten newest items.
+    void aLongRecentListIsReadToItsTenNewest() {
+        constexpr int stored = 100000;
+        QJsonArray array = recentJson(stored);
+        // Damage far behind the ten never read: the list is still the stored one.
+        array[stored - 1] = QJsonValue(42);
+        writeFile(file(QStringLiteral("recent")), encoded(array));
+        QVERIFY(QFileInfo(file(QStringLiteral("recent"))).size() > 5'000'000);
+        PreferencesModel model(CaptureGroups::builtIn(), &m_queue);
+        const QList<RecentItem> items = model.recent();
+        QCOMPARE(items.size(), PreferencesModel::maximumRecent);
+        QCOMPARE(items.first().name, QStringLiteral("app0"));
+        QCOMPARE(items.last().name, QStringLiteral("app9"));
+        // Nothing was written over: the file holds what it held until the list changes.
+        QCOMPARE(fileJson(file(QStringLiteral("recent"))).toArray().size(), stored);
+        model.addRecent(QStringLiteral("app3"));
+        QCOMPARE(fileJson(file(QStringLiteral("recent"))).toArray().size(),
+                 PreferencesModel::maximumRecent);
     }
 
     void requestSettingsWindowWritesThenAsks() {

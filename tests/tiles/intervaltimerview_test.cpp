@@ -192,10 +192,21 @@ private slots:
 
     void durationChangesHop() {
         Fixture f;
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
         f.model.setValue(begin(t0));
         const int before = f.view.jump()->playCount();
         f.view.tick(t0 + 1);
         QCOMPARE(f.view.jump()->playCount(), before + 1);
+    }
+
+    void viewOffScreenCountsWithoutHopping() {
+        Fixture f;
+        f.model.setValue(begin(t0));
+        f.view.tick(t0 + 1);
+        f.view.tick(t0 + 2);
+        QCOMPARE(f.view.state().intervalText(), QStringLiteral("00:02"));
+        QCOMPARE(f.view.jump()->playCount(), 0);
     }
 };
 

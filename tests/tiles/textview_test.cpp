@@ -63,14 +63,20 @@ private slots:
         TileModel model;
         model.setValue("A");
         TextView view(&model, nullptr, limit(20));
-        QCOMPARE(view.jump()->playCount(), 1);
-        model.setValue("A");
-        QTest::qWait(100);
-        model.setValue("A");
-        QTest::qWait(100);
-        QCOMPARE(view.jump()->playCount(), 1);
+        // The hop plays only where it can be seen.
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
         model.setValue("B");
+        QTRY_COMPARE_WITH_TIMEOUT(view.jump()->playCount(), 1, 5000);
+        model.setValue("A");
         QTRY_COMPARE_WITH_TIMEOUT(view.jump()->playCount(), 2, 5000);
+        model.setValue("A");
+        QTest::qWait(100);
+        model.setValue("A");
+        QTest::qWait(100);
+        QCOMPARE(view.jump()->playCount(), 2);
+        model.setValue("B");
+        QTRY_COMPARE_WITH_TIMEOUT(view.jump()->playCount(), 3, 5000);
     }
 };
 

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cmath>
+
 class EffectsTest : public QObject {
     Q_OBJECT
 
@@ -23,6 +25,34 @@ private slots:
         QCOMPARE(jump.playCount(), 1);
     }
 
+    void steppedJumpMovesInWholeStepsAndLands_data() {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<qreal>("step");
+        QTest::newRow("3 points at one pixel a point") << 3.0 << 1.0;
+        QTest::newRow("3 points at two pixels a point") << 3.0 << 0.5;
+        QTest::newRow("5 points at one pixel a point") << 5.0 << 1.0;
+    }
+
+    void steppedJumpMovesInWholeStepsAndLands() {
+        QFETCH(qreal, height);
+        QFETCH(qreal, step);
+        JumpEffect jump(height);
+        jump.setStep(step);
+        QList<qreal> offsets;
+        connect(&jump, &JumpEffect::offsetChanged, &jump, [&](qreal offset) { offsets << offset; });
+        jump.play();
+        QVERIFY(jump.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!jump.isRunning(), 5000);
+        QCOMPARE(jump.offset(), 0.0);
+        // Up one step at a time to the top, and back down the same way to rest.
+        const int levels = int(std::round(height / step));
+        QCOMPARE(offsets.size(), 2 * levels);
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            const qsizetype level = i < levels ? i + 1 : 2 * levels - 1 - i;
+            QCOMPARE(offsets.at(i), -qreal(level) * step);
+        }
+    }
+
     void exponentialEaseOutStartsFast() {
         const QEasingCurve curve = Effects::exponentialEaseOut();
         QVERIFY(curve.valueForProgress(0.1) > 0.4);
@@ -38,18 +68,6 @@ private slots:
         const qreal left = half.map(QLineF(0, 0, 0, 100)).length();
         const qreal right = half.map(QLineF(200, 0, 200, 100)).length();
         QVERIFY(std::abs(left - right) > 1);
-    }
-
-    void wipeRevealsAndHides() {
-        QWidget widget;
-        widget.resize(100, 40);
-        widget.show();
-        WipeTransition wipe(&widget, 30);
-        wipe.remove();
-        QTRY_VERIFY_WITH_TIMEOUT(!widget.isVisible(), 5000);
-        wipe.insert();
-        QVERIFY(widget.isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(wipe.progress(), 1.0, 5000);
     }
 
     void sliderClickMovesToThePointer() {

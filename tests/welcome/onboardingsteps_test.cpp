@@ -1,13 +1,16 @@
 #include "engine/autocapturegroup.h"
 #include "engine/capturegroups.h"
 #include "fakevideoplayer.h"
+#include "knowledge/inlinemarkup.h"
 #include "knowledgeview/knowledgefilename.h"
 #include "storage/alertqueue.h"
 #include "storage/arguments.h"
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
 #include "storage/storagetestsupport.h"
+#include "uikit/palette.h"
 #include "welcome/autogroupsstepview.h"
+#include "welcome/finishedstepview.h"
 #include "welcome/logstepview.h"
 #include "welcome/onboardingmediaplayer.h"
 #include "welcome/onboardingvideoview.h"
@@ -15,12 +18,17 @@
 #include "welcome/startingstepview.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -34,6 +42,20 @@ QStringList storedIds(const TemporaryDataHome &home) {
         ids.append(value.toString());
     }
     return ids;
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it.
+double contrast(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+               0.0722 * channel(color.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -82,7 +104,31 @@ private slots:
         QCOMPARE(view.instructions()->textFormat(), Qt::RichText);
         QVERIFY(!view.instructions()->openExternalLinks());
         QVERIFY(RunningStepView::exampleText().endsWith(
-            u"\n\n  `os_log(\"Offset: \\(currentOffset)\")`"_qs));
+            u"\n\n  `sd_journal_print(LOG_INFO, \"Offset: %d\", currentOffset);`"_qs));
+    }
+
+    void stepTitlesReadOnTheWindow_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void stepTitlesReadOnTheWindow() {
+        QFETCH(bool, dark);
+        Palette::setDarkAppearanceOverride(dark);
+        const auto restore = qScopeGuard([] { Palette::setDarkAppearanceOverride(std::nullopt); });
+        FinishedStepView view;
+        auto *title = view.findChild<QLabel *>();
+        QVERIFY(title);
+        QCOMPARE(title->text(), InlineMarkup::localizedHtml(u"ThatsAll"_qs));
+        const QColor color = title->palette().color(QPalette::WindowText);
+        const double ratio = contrast(color, Palette::controlBackground());
+        QVERIFY2(
+            ratio >= 4.5,
+            qPrintable(u"%1 on %2: %3:1"_qs.arg(color.name(), Palette::controlBackground().name())
+                           .arg(ratio, 0, 'f', 2)));
+        // Still the teal of the tiles, only lighter or darker.
+        QVERIFY(qAbs(color.hslHue() - Palette::tileTeal().hslHue()) <= 3);
     }
 
     void everyKeyHasItsText() {
@@ -261,18 +307,72 @@ private slots:
         QFETCH(QSize, size);
         QVERIFY(QFile::exists(OnboardingMediaPlayer::resourcePath(name)));
         OnboardingMediaPlayer player(name);
+        QVERIFY(!player.hasFailed());
+        QVERIFY(player.currentFrame().isNull());
         QSignalSpy ended(&player, &OnboardingVideoPlayer::endReached);
+        // The first frame of a round, as it is shown.
+        QImage shown;
+        connect(&player, &OnboardingVideoPlayer::frameChanged, this, [&] {
+            if (shown.isNull()) {
+                shown = player.currentFrame();
+            }
+        });
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > 0 || player.hasFailed(), 10000);
-        if (player.hasFailed()) {
-            QSKIP("no H.264 decoder for Qt Multimedia here (gstreamer1.0-libav and "
-                  "gstreamer1.0-plugins-good)");
-        }
-        const QImage frame = player.currentFrame();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isNull(), 5000);
+        const QImage first = shown;
         // Made at the size it is shown (rounded up to even numbers for the encoder).
-        QVERIFY(qAbs(frame.width() - size.width()) <= 1);
-        QVERIFY(qAbs(frame.height() - size.height()) <= 1);
+        QVERIFY(qAbs(first.width() - size.width()) <= 1);
+        QVERIFY(qAbs(first.height() - size.height()) <= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(player.currentFrame() != first, 5000);
+        // Played once to its end, where the view decides whether it goes round again.
         QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 15000);
+        QCOMPARE(ended.count(), 1);
+        const int frames = player.frameCount();
+        QTest::qWait(200);
+        QCOMPARE(player.frameCount(), frames);
+        // The next round starts from the first frame.
+        shown = QImage();
+        player.seekToStart();
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isNull(), 5000);
+        QCOMPARE(shown, first);
+        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > frames + 2, 5000);
+        QVERIFY(!player.hasFailed());
+    }
+
+    void clipsLeaveNothingInTheTemporaryFolder() {
+        // Whatever a player writes there, a killed process would leave behind.
+        QTemporaryDir temporary;
+        const QByteArray before = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", before); });
+        QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(temporary.path()).canonicalPath());
+        {
+            OnboardingMediaPlayer console(u"console-running"_qs);
+            OnboardingMediaPlayer tile(u"running-tile"_qs);
+            console.play();
+            tile.play();
+            QTRY_VERIFY_WITH_TIMEOUT(console.frameCount() > 0 && tile.frameCount() > 0, 5000);
+            QCOMPARE(QDir(temporary.path())
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList());
+        }
+    }
+
+    void pausedClipHoldsItsFrame() {
+        OnboardingMediaPlayer player(u"console-running"_qs);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > 3, 5000);
+        player.pause();
+        const int frames = player.frameCount();
+        QTest::qWait(200);
+        QCOMPARE(player.frameCount(), frames);
+        // Played on from where it stood, rewound while running: from the first frame again.
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > frames, 5000);
+        const QImage later = player.currentFrame();
+        player.seekToStart();
+        QVERIFY(player.currentFrame() != later);
     }
 };
 

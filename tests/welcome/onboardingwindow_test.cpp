@@ -7,6 +7,7 @@
 #include "storage/openwindows.h"
 #include "storage/preferencesmodel.h"
 #include "storage/storagetestsupport.h"
+#include "uikit/palette.h"
 #include "uikit/symbolbutton.h"
 #include "uikit/transitionoverlay.h"
 #include "welcome/logstepview.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -58,14 +61,19 @@ private slots:
         QCOMPARE(window.minimumSize(), window.maximumSize());
     }
 
-    void logoFirstThenLoggingStepWithNext() {
-        OnBoardingWindow &window = open();
+    void logoWaitsOneSecond() {
+        OnBoardingWindow &window = open(OnBoardingWindow::Intervals());
+        QCOMPARE(window.firstAdvanceInterval(), std::chrono::milliseconds(1000));
         QCOMPARE(window.step(), Step::none);
         QVERIFY(window.isFirstAdvancePending());
-        QTest::qWait(700);
-        QCOMPARE(window.step(), Step::none);
         QVERIFY(!window.nextButton()->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(window.step(), Step::xcode, 1500);
+    }
+
+    void logoFirstThenLoggingStepWithNext() {
+        OnBoardingWindow &window = open(OnBoardingWindow::Intervals{std::chrono::milliseconds(20)});
+        QCOMPARE(window.step(), Step::none);
+        QVERIFY(window.isFirstAdvancePending());
+        QTRY_COMPARE(window.step(), Step::xcode);
         QVERIFY(window.isReadyToProceed());
         QVERIFY(window.nextButton()->isVisible());
         QCOMPARE(window.nextButton()->symbol(), QStringLiteral("arrow.right"));
@@ -74,7 +82,7 @@ private slots:
     }
 
     void walkThroughRecordsOneFinishAndCloses() {
-        OnBoardingWindow &window = open();
+        OnBoardingWindow &window = open(OnBoardingWindow::Intervals{std::chrono::milliseconds(20)});
         window.setAttribute(Qt::WA_DeleteOnClose);
         window.nextStep();
         const int before = finishedEvents();
@@ -94,7 +102,8 @@ private slots:
         QCOMPARE(window.nextButton()->symbol(), QStringLiteral("xmark"));
 
         // The first advance already ran by hand; its timer does not move the window again.
-        QTest::qWait(1100);
+        QVERIFY(!window.isFirstAdvancePending());
+        QTest::qWait(50);
         QCOMPARE(window.step(), Step::finished);
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -133,24 +142,99 @@ private slots:
 
     void closingInTheFirstSecondLeavesNothingBehind() {
         const int before = finishedEvents();
-        OnBoardingWindow &window = open();
-        QTest::qWait(300);
+        const OnBoardingWindow::Intervals quick{std::chrono::milliseconds(30)};
+        OnBoardingWindow &window = open(quick);
         window.close();
         QVERIFY(!window.isFirstAdvancePending());
-        QTest::qWait(1200);
+        QTest::qWait(100);
         QCOMPARE(window.step(), Step::none);
         QCOMPARE(finishedEvents(), before);
-        QVERIFY(m_players->made.isEmpty());
+        // The first step may stand ready, its clip never played.
+        for (const QPointer<FakeVideoPlayer> &player : std::as_const(m_players->made)) {
+            QVERIFY(!player || player->plays == 0);
+        }
         delete m_window.data();
+        for (const QPointer<FakeVideoPlayer> &player : std::as_const(m_players->made)) {
+            QVERIFY(player.isNull());
+        }
 
         // Closed and deleted, as the application does: the pending advance goes with it.
-        OnBoardingWindow &other = open();
+        m_players->made.clear();
+        OnBoardingWindow &other = open(quick);
         other.setAttribute(Qt::WA_DeleteOnClose);
-        QTest::qWait(300);
         other.close();
         QTRY_VERIFY(m_window.isNull());
-        QTest::qWait(1200);
-        QVERIFY(m_players->made.isEmpty());
+        QTest::qWait(100);
+        for (const QPointer<FakeVideoPlayer> &player : std::as_const(m_players->made)) {
+            QVERIFY(player.isNull());
+        }
+    }
+
+    void nextStepStandsReadyBeforeItsTime() {
+        OnBoardingWindow &window = open();
+        // Made during the logo's second, hidden, its clip waiting.
+        QTRY_COMPARE(window.preparedStep(), Step::xcode);
+        QCOMPARE(window.step(), Step::none);
+        QPointer<FakeVideoPlayer> console = m_players->last(QStringLiteral("console-running"));
+        QVERIFY(console);
+        QCOMPARE(console->plays, 0);
+        QCOMPARE(m_players->made.size(), 1);
+        window.nextStep();
+        QCOMPARE(window.step(), Step::xcode);
+        QCOMPARE(m_players->made.size(), 1);
+        QCOMPARE(qobject_cast<LogStepView *>(window.stepView())->video()->player(),
+                 static_cast<OnboardingVideoPlayer *>(console.data()));
+        QCOMPARE(console->plays, 1);
+        // Once the change has played, the next step is made.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.overlay()->isRunning(), 3000);
+        QCOMPARE(window.preparedStep(), Step::starting);
+        // A step pressed on before its view is ready is made there and then.
+        window.nextStep();
+        QCOMPARE(window.step(), Step::starting);
+        window.nextStep();
+        QCOMPARE(window.step(), Step::autoGroups);
+        QVERIFY(window.stepView()->isVisible());
+    }
+
+    void nextStaysInSight_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("dark");
+        const QList<std::pair<const char *, Step>> steps{{"logging", Step::xcode},
+                                                         {"starting", Step::starting},
+                                                         {"groups", Step::autoGroups},
+                                                         {"running", Step::running},
+                                                         {"finished", Step::finished}};
+        for (const auto &[name, step] : steps) {
+            QTest::addRow("%s, light", name) << int(step) << false;
+            QTest::addRow("%s, dark", name) << int(step) << true;
+        }
+    }
+
+    void nextStaysInSight() {
+        QFETCH(int, step);
+        QFETCH(bool, dark);
+        Palette::setDarkAppearanceOverride(dark);
+        const auto restore = qScopeGuard([] { Palette::setDarkAppearanceOverride(std::nullopt); });
+        OnBoardingWindow &window = open();
+        while (window.step() != Step(step)) {
+            window.nextStep();
+        }
+        // Where the layout settles, once the posted layout requests have run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *scroll = window.findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QWidget *page = scroll->viewport();
+        SymbolButton *next = window.nextButton();
+        QVERIFY(next->isVisible());
+        const QRect inPage(next->mapTo(page, QPoint(0, 0)), next->size());
+        QVERIFY2(page->rect().contains(inPage),
+                 qPrintable(QStringLiteral("Next at %1,%2 %3x%4 in a page of %5x%6")
+                                .arg(inPage.x())
+                                .arg(inPage.y())
+                                .arg(inPage.width())
+                                .arg(inPage.height())
+                                .arg(page->width())
+                                .arg(page->height())));
     }
 
     void stepChangesPlayBothTransitionsAtOnce() {
@@ -268,8 +352,9 @@ private slots:
     }
 
 private:
-    OnBoardingWindow &open() {
-        auto *window = new OnBoardingWindow(m_preferences.get(), m_players->factory());
+    // Shown at once; the first advance waits an hour unless the test asks for less.
+    OnBoardingWindow &open(OnBoardingWindow::Intervals intervals = {std::chrono::hours(1)}) {
+        auto *window = new OnBoardingWindow(m_preferences.get(), m_players->factory(), intervals);
         m_window = window;
         window->show();
         [&] {

@@ -311,7 +311,10 @@ private slots:
             auto *sheet = window.findChild<WhatsNewSheet *>();
             QCOMPARE(sheet != nullptr, shown == 0);
             if (sheet) {
-                QCOMPARE(sheet->entry().title, QString("quorbel for Mac"));
+                // The sheet names the platform the header names.
+                const QString platform = window.findChild<QLabel *>("welcomeSubtitle")->text();
+                QCOMPARE(platform, QString("for Linux"));
+                QCOMPARE(sheet->entry().title, "quorbel " + platform);
                 QCOMPARE(sheet->windowModality(), Qt::WindowModal);
                 QTRY_VERIFY(sheet->isVisible());
             }

@@ -1,6 +1,8 @@
+#include "storage/storagetestsupport.h"
 #include "welcome/whatsnewprovider.h"
 #include "welcome/whatsnewsheet.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,7 +19,8 @@ private slots:
         QCOMPARE(entries.size(), 1);
         const WhatsNewEntry &entry = entries.constFirst();
         QCOMPARE(entry.version.toString(), QString("1.5.0"));
-        QCOMPARE(entry.title, QString("quorbel for Mac"));
+        // Named for the platform it runs on, as the welcome header is.
+        QCOMPARE(entry.title, QString("quorbel for Linux"));
         const QList<WhatsNewFeature> expected{
             {"brain.head.profile", "CustomAccentColor", "Features fine tuning",
              "Turn on or off features from the Settings window"},
@@ -118,6 +121,36 @@ private slots:
             QVERIFY(sheet->isVisible());
             QVERIFY(!WhatsNewSheet::presentIfDue(&window, configuration));
         }
+    }
+
+    // An unwritable record brings the sheet once per run and says so once, not at every
+    // welcome window, and it never claims the version was recorded.
+    void unwritableRecordShowsOnceAndSaysSo() {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const WhatsNewSheet::Configuration configuration{
+            "1.5.0",
+            WhatsNewProvider().whatsNewCollection("https://x.example/"),
+            dir.filePath("blocker/quorbel.conf"),
+            {}};
+        QList<WhatsNewSheet *> sheets;
+        const QByteArray printed = captureStdout([&] {
+            for (int window = 0; window < 3; ++window) {
+                QWidget *host = new QWidget;
+                host->setAttribute(Qt::WA_DeleteOnClose);
+                host->show();
+                sheets.append(WhatsNewSheet::presentIfDue(host, configuration));
+                host->close();
+            }
+        });
+        QVERIFY(sheets.at(0) != nullptr);
+        QCOMPARE(sheets.at(1), nullptr);
+        QCOMPARE(sheets.at(2), nullptr);
+        QCOMPARE(printed.count('\n'), 1);
+        QVERIFY2(printed.contains("blocker/quorbel.conf") && printed.contains("1.5.0"),
+                 printed.constData());
     }
 };
 
