@@ -47,8 +47,8 @@ public:
     /// accept is never taken over.
     bool listen();
 
-    /// The most a message may hold: more texts than a launch passes, or more bytes, and the
-    /// sender is cut off.
+    /// The most a message may hold: a sender of more texts or more bytes is cut off instead of
+    /// buffered.
     static constexpr quint32 maximumArguments = 256;
     static constexpr qsizetype maximumMessageBytes = 1024 * 1024;
 

@@ -98,9 +98,9 @@ private slots:
         }
     }
 
-    // A peer that sends what no launch sends is cut off, and the next launch still gets
-    // through.
-    void aHostileMessageCostsNothing() {
+    // A peer that sends more than any launch sends is cut off instead of buffered, and the
+    // next launch still gets through.
+    void anOversizedMessageIsCutOff() {
         const QString path = m_dir.filePath("hostile");
         SingleInstance first(path);
         QVERIFY(first.listen());
@@ -108,7 +108,8 @@ private slots:
         QLocalSocket hostile;
         hostile.connectToServer(path);
         QVERIFY(hostile.waitForConnected(5000));
-        hostile.write(QByteArray("\xff\xff\xff\xf0", 4));
+        // One text said to be 100 MB long, and 2 MiB of it sent.
+        hostile.write(QByteArray("\0\0\0\1\x06\0\0\0", 8) + QByteArray(2 * 1024 * 1024, 'a'));
         hostile.flush();
         QTRY_COMPARE_WITH_TIMEOUT(hostile.state(), QLocalSocket::UnconnectedState, 5000);
 
