@@ -86,13 +86,11 @@ private slots:
         QFETCH(QString, link);
         QFETCH(bool, handled);
         QFETCH(QString, name);
-        const auto result = StartingStepView::handleLink(link);
+        QStringList opened;
+        const auto result = StartingStepView::handleLink(
+            link, [&opened](const QString &fileName) { opened.append(fileName); });
         QCOMPARE(result == StartingStepView::LinkResult::handled, handled);
-        const std::optional<KnowledgeFileName> queued = Arguments::take<KnowledgeFileName>();
-        QCOMPARE(queued.has_value(), handled);
-        if (queued) {
-            QCOMPARE(queued->name, name);
-        }
+        QCOMPARE(opened, handled ? QStringList{name} : QStringList{});
     }
 
     void instructionsHoldTheirParts() {
