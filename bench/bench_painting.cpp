@@ -8,6 +8,8 @@
 // tile and every view shows the last value and the exact update count.
 //
 // Usage: bench_painting [seconds 30] [runs 3] [windows 16] [lines/s per window 10000]
+//        [--kinds]   (saved layouts in place of automatic tiles: text, chart, progress, toggle and
+//                     interval timer tiles beside the activity tile, each fed by its own lines)
 //        [--unmapped N]   (unmaps N of the windows for the flood, as minimising does, through
 //                          xdotool, and maps them again before the check)
 //        [--detail]   (also the CPU of each second and the paint events per widget class; costs a
@@ -19,6 +21,7 @@
 #include "engine/tilemodel.h"
 #include "shell/appwindow.h"
 #include "storage/alertqueue.h"
+#include "storage/appfilesystem.h"
 #include "storage/launcharguments.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/textview.h"
@@ -31,6 +34,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -55,21 +61,95 @@ namespace {
 constexpr std::array<const char *, 9> kHeadings = {
     "cpu", "memory", "disk", "network", "threads", "queue", "latency", "errors", "sessions"};
 
+// With --kinds, a saved layout of eight tiles of the other five kinds beside the activity tile,
+// each fed by its own lines (the interval timer by signpost texts).
+struct KindTile {
+    const char *type;
+    const char *regex;
+};
+constexpr std::array<KindTile, 8> kKindTiles = {{
+    {"text", "cpu\\s*\\:\\s+(.+)"},
+    {"progressCircular", "load\\s*\\:\\s+(.+)"},
+    {"toggle", "enabled\\s*\\:\\s+(.+)"},
+    {"chart", "temperature\\s*\\:\\s+(.+)"},
+    {"text", "memory\\s*\\:\\s+(.+)"},
+    {"chart", "disk\\s*\\:\\s+(.+)"},
+    {"progressCircular", "queue\\s*\\:\\s+(.+)"},
+    {"intervalTimer", "signpostEvent:render:(.+)"},
+}};
+
+bool g_kinds = false;
+
 // Line `i` of every file: a pair for three lines in four, a plain line for the fourth.
 bool isPairLine(qint64 i) {
     return i % 4 != 3;
 }
-int headingOf(qint64 i) {
-    return int((i - i / 4) % qint64(kHeadings.size()));
+qint64 pairIndex(qint64 i) {
+    return i - i / 4;
 }
-qint64 valueOf(qint64 i) {
-    return 51234 + i;
+int headingOf(qint64 i) {
+    const qint64 count = g_kinds ? qint64(kKindTiles.size()) : qint64(kHeadings.size());
+    return int(pairIndex(i) % count);
+}
+// The value the line carries, as the tile captures it.
+std::string valueText(qint64 i) {
+    if (!g_kinds) {
+        return std::to_string(51234 + i);
+    }
+    switch (headingOf(i)) {
+    case 1:
+    case 6:
+        return std::to_string(i % 101) + "%";
+    case 2:
+        return (i / 700) % 2 ? "true" : "false";
+    case 3:
+    case 5:
+        return std::to_string(i % 50);
+    case 7: {
+        // Intervals of about a second of signpost time, begun and ended in turn.
+        const bool begins = (pairIndex(i) / 8) % 2 == 0;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", 700000000.0 + double(i) / 1000.0);
+        return std::string(begins ? "begin-" : "end-") + seconds;
+    }
+    default:
+        return std::to_string(51234 + i);
+    }
 }
 std::string lineText(qint64 i) {
     if (!isPairLine(i)) {
         return "request served in time " + std::to_string(i) + "\n";
     }
-    return std::string(kHeadings[size_t(headingOf(i))]) + ": " + std::to_string(valueOf(i)) + "\n";
+    if (!g_kinds) {
+        return std::string(kHeadings[size_t(headingOf(i))]) + ": " + valueText(i) + "\n";
+    }
+    static constexpr std::array<const char *, 8> prefixes = {
+        "cpu: ",    "load: ", "enabled: ", "temperature: ",
+        "memory: ", "disk: ", "queue: ",   "signpostEvent:render:"};
+    return std::string(prefixes[size_t(headingOf(i))]) + valueText(i) + "\n";
+}
+
+// The saved layout of --kinds for the window that follows `path`.
+QByteArray kindsLayout(const QString &path) {
+    QJsonArray rows;
+    QJsonArray row;
+    QJsonObject activity{{"tileType", "activity"}, {"tileSize", "single"}, {"regex", ".+"}};
+    row.append(activity);
+    for (const KindTile &tile : kKindTiles) {
+        if (row.size() == 3) {
+            rows.append(QJsonObject{{"index", rows.size()}, {"tiles", row}});
+            row = QJsonArray();
+        }
+        QJsonObject object{{"tileType", tile.type},
+                           {"tileSize", "single"},
+                           {"regex", QString::fromUtf8(tile.regex)}};
+        if (QByteArray(tile.type) == "chart") {
+            object.insert("historyLength", 20);
+        }
+        row.append(object);
+    }
+    rows.append(QJsonObject{{"index", rows.size()}, {"tiles", row}});
+    return QJsonDocument(QJsonObject{{"processName", path}, {"tiles", rows}}).toJson();
 }
 
 double monotonicSeconds() {
@@ -165,15 +245,30 @@ struct Expected {
 
 // What each heading's tile must show after `lines` lines, and how many texts there were.
 std::vector<Expected> expectations(qint64 lines) {
-    std::vector<Expected> expected(kHeadings.size());
+    std::vector<Expected> expected(g_kinds ? kKindTiles.size() : kHeadings.size());
     for (qint64 i = 0; i < lines; ++i) {
         if (isPairLine(i)) {
             Expected &e = expected[size_t(headingOf(i))];
             ++e.count;
-            e.last = QString::number(valueOf(i));
+            e.last = QString::fromStdString(valueText(i));
         }
     }
     return expected;
+}
+
+// Which heading a tile follows: its automatic heading, or with --kinds its pattern.
+int headingIndex(const TileModel &tile) {
+    if (g_kinds) {
+        for (size_t k = 0; k < kKindTiles.size(); ++k) {
+            if (tile.regex() == QString::fromUtf8(kKindTiles[k].regex)) {
+                return int(k);
+            }
+        }
+        return -1;
+    }
+    const QString heading = tile.autoCaptureHeadline().value_or(QString());
+    const auto *found = std::find(kHeadings.begin(), kHeadings.end(), heading);
+    return found == kHeadings.end() ? -1 : int(found - kHeadings.begin());
 }
 
 // The differences between what the windows show and what they must show; empty when exact.
@@ -194,14 +289,14 @@ QStringList mismatches(const QList<QPointer<AppWindow>> &windows, qint64 lines,
                 want.count = activityBase + lines;
                 want.last = QString::number(want.count);
             } else {
-                const QString heading = tile->autoCaptureHeadline().value_or(QString());
-                const auto *found = std::find(kHeadings.begin(), kHeadings.end(), heading);
-                if (found == kHeadings.end()) {
-                    problems << name + QStringLiteral(": a tile of unknown heading ") + heading;
+                const int heading = headingIndex(*tile);
+                if (heading < 0) {
+                    problems << name + QStringLiteral(": a tile of unknown heading ") +
+                                    tile->regex();
                     continue;
                 }
                 ++textTiles;
-                want = expected[size_t(found - kHeadings.begin())];
+                want = expected[size_t(heading)];
             }
             if (tile->value() != want.last || tile->updatesCount() != want.count) {
                 problems << QStringLiteral("%1: tile %2 holds %3 after %4 updates, not %5 after %6")
@@ -214,11 +309,12 @@ QStringList mismatches(const QList<QPointer<AppWindow>> &windows, qint64 lines,
                                 .arg(want.count);
             }
         }
-        if (textTiles != int(kHeadings.size()) - 1) {
-            problems << QStringLiteral("%1: %2 automatic tiles, not %3")
+        const int wanted = g_kinds ? int(kKindTiles.size()) : int(kHeadings.size()) - 1;
+        if (textTiles != wanted) {
+            problems << QStringLiteral("%1: %2 tiles besides the activity tile, not %3")
                             .arg(name)
                             .arg(textTiles)
-                            .arg(kHeadings.size() - 1);
+                            .arg(wanted);
         }
         for (const TextView *view : window->findChildren<TextView *>()) {
             if (view->model() && view->isVisible() &&
@@ -267,6 +363,15 @@ RunResult runOnce(PreferencesModel &preferences, const QString &folder, int wind
     for (int w = 0; w < windowCount; ++w) {
         const QString path = QDir(folder).filePath(QStringLiteral("w%1.log").arg(w));
         QFile(path).open(QIODevice::WriteOnly);
+        if (g_kinds) {
+            if (const auto layout = AppFileSystem().path(AppFileSystem::fileName(path),
+                                                         AppFileSystem::Folder::persisted)) {
+                QFile file(*layout);
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(kindsLayout(path));
+                }
+            }
+        }
         LaunchArguments arguments;
         arguments.processName = path;
         auto *window = new AppWindow(arguments, &preferences, &AlertQueue::shared());
@@ -322,7 +427,8 @@ RunResult runOnce(PreferencesModel &preferences, const QString &folder, int wind
     wall.start();
     writer.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--writer"), folder, QString::number(windowCount),
-                  QString::number(rate), QString::number(seconds)});
+                  QString::number(rate), QString::number(seconds),
+                  g_kinds ? QStringLiteral("kinds") : QStringLiteral("automatic")});
     QEventLoop loop;
     QObject::connect(&writer, &QProcess::finished, &loop, &QEventLoop::quit);
     constexpr int settledMs = 2000;
@@ -409,6 +515,7 @@ double quantile(std::vector<double> values, double q) {
 
 int main(int argc, char *argv[]) {
     if (argc >= 6 && std::string(argv[1]) == "--writer") {
+        g_kinds = argc >= 7 && std::string(argv[6]) == "kinds";
         return runWriter(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                          std::atof(argv[5]));
     }
@@ -418,6 +525,8 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--detail") {
             countPaints = true;
+        } else if (std::string(argv[i]) == "--kinds") {
+            g_kinds = true;
         } else if (std::string(argv[i]) == "--unmapped" && i + 1 < argc) {
             unmapped = std::max(0, std::atoi(argv[++i]));
         } else {
@@ -451,6 +560,7 @@ int main(int argc, char *argv[]) {
 
     std::printf("painting: %d windows × %d lines/s for %.0f s on %s, %d runs", windowCount, rate,
                 seconds, qPrintable(QGuiApplication::platformName()), runs);
+    std::printf(g_kinds ? ", saved layouts of the six kinds" : ", automatic tiles");
     if (unmapped > 0) {
         std::printf(", %d windows unmapped during the flood", unmapped);
     }
