@@ -463,7 +463,9 @@ void AppModel::handleTermination(qint32) {
 }
 
 void AppModel::showLogAccessWarning(TileModel &tile) {
-    tile.setAutoCaptureHeadline(logAccessWarning());
+    // Named as the sources are chosen: a path is a followed file, anything else a process.
+    const bool followsFile = m_processName.startsWith(u'/');
+    tile.setAutoCaptureHeadline(followsFile ? fileAccessWarning() : logAccessWarning());
     tile.setExternallySetKind(HeadlineKind::headlineText);
 }
 

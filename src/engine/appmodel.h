@@ -120,6 +120,9 @@ public:
 
     /// The alert texts, also used by tests.
     static QString logAccessWarning() { return QStringLiteral("⚠️ Can't access system log"); }
+    /// The warning of a window that follows a file (a name beginning with "/"): one it may not
+    /// follow (a device, a folder), cannot reach or cannot read.
+    static QString fileAccessWarning() { return QStringLiteral("⚠️ Can't read log file"); }
     static QString connectingText() { return QStringLiteral("Connecting..."); }
     static QString connectedText() { return QStringLiteral("Connected"); }
 

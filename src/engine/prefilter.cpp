@@ -26,8 +26,28 @@ namespace {
 constexpr unsigned kFlags =
     HS_FLAG_PREFILTER | HS_FLAG_CASELESS | HS_FLAG_SINGLEMATCH | HS_FLAG_ALLOWEMPTY;
 
+// Whether the pattern refers back to what a group captured (\1 to \9, \g, \k, (?P=name)).
+// Hyperscan's prefilter mode only approximates a back-reference, and the approximation can
+// rule out a line that PCRE2 matches: a reference under another case rule than its group
+// ("((?-i:a))\1" matches "aA"). Read with a backslash pair as one literal, and over-cautious
+// inside \Q…\E and classes, where it only costs a pattern its prefilter.
+bool refersBack(const std::string &pattern) {
+    if (pattern.find("(?P=") != std::string::npos) {
+        return true;
+    }
+    for (std::size_t i = pattern.find('\\'); i != std::string::npos && i + 1 < pattern.size();
+         i = pattern.find('\\', i + 2)) {
+        const char next = pattern[i + 1];
+        if ((next >= '1' && next <= '9') || next == 'g' || next == 'k') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A pattern that could match an ASCII character through Unicode case folding (the Kelvin sign
-// matches "k") or that names code points beyond ASCII is left to PCRE2 alone.
+// matches "k"), that names code points beyond ASCII or that refers back to a group is left to
+// PCRE2 alone.
 bool mayCompile(const std::string &pattern) {
     for (const char c : pattern) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -39,7 +59,7 @@ bool mayCompile(const std::string &pattern) {
             return false;
         }
     }
-    return true;
+    return !refersBack(pattern);
 }
 
 int onMatch(unsigned int id, unsigned long long, unsigned long long, unsigned int, void *context) {

@@ -1,12 +1,19 @@
 #include "engine/regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
+#include <algorithm>
+#include <chrono>
+#include <limits>
 #include <pcre2.h>
 
 struct Regex::Code {
     pcre2_code *code = nullptr;
     bool jit = false;
     int captures = 0;
+    // Whether a long subject may be searched a stretch of start positions at a time, which
+    // gives the same first match only when a search tries every start position in turn and
+    // nothing in the pattern depends on where a search began.
+    bool inStretches = false;
     ~Code() { pcre2_code_free(code); }
 };
 
@@ -15,16 +22,15 @@ namespace {
 // Match data is per thread: matching is hot (every tile, every line) and the code object is
 // shared between threads. The JIT's default 32 KiB stack gives up after about a thousand
 // repetitions of a group (a long quoted value), so each thread gets a larger one; it is
-// reserved, and only the part a match uses is ever touched. The JIT then handles a value of
-// a few hundred thousand repetitions well within the match limit, which cuts off runaway
-// backtracking instead.
+// reserved, and only the part a match uses is ever touched. At about 24 bytes a repetition,
+// the JIT then handles a value as long as the longest line (1 MiB), and the match limit cuts
+// off runaway backtracking instead.
 struct MatchData {
     pcre2_match_data *data = pcre2_match_data_create(64, nullptr);
-    pcre2_jit_stack *jitStack = pcre2_jit_stack_create(32 * 1024, 16 * 1024 * 1024, nullptr);
+    pcre2_jit_stack *jitStack = pcre2_jit_stack_create(32 * 1024, 32 * 1024 * 1024, nullptr);
     pcre2_match_context *context = [this] {
         pcre2_match_context *c = pcre2_match_context_create(nullptr);
         pcre2_jit_stack_assign(c, nullptr, jitStack);
-        pcre2_set_match_limit(c, Regex::kMatchLimit);
         pcre2_set_depth_limit(c, Regex::kDepthLimit);
         return c;
     }();
@@ -38,6 +44,30 @@ struct MatchData {
 MatchData &threadMatchData() {
     thread_local MatchData md;
     return md;
+}
+
+} // namespace
+
+namespace {
+
+// An anchored pattern, or one that tries only the starts of lines (a leading ".*"), is tried
+// at few positions; "\G" asserts the position a search began at, and (*SKIP) and (*COMMIT)
+// choose where the next attempt starts or that there is none. Read from the text with care
+// to spare: a literal "\G" only costs the pattern its stretches.
+bool mayGoInStretches(const pcre2_code *code, const QByteArray &pattern) {
+    uint32_t options = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options);
+    uint32_t firstCodeType = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &firstCodeType);
+    if ((options & PCRE2_ANCHORED) != 0 || firstCodeType == 2) {
+        return false;
+    }
+    for (const char *text : {"\\G", "(*SKIP", "(*COMMIT"}) {
+        if (pattern.contains(text)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -62,7 +92,7 @@ Regex Regex::compile(const QString &pattern, CaseSensitivity cs) {
     Regex result;
     result.m_pattern = pattern;
     const QByteArray utf8 = result.m_pattern.toUtf8();
-    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT;
     if (cs == CaseSensitivity::Insensitive) {
         options |= PCRE2_CASELESS;
     }
@@ -88,8 +118,18 @@ Regex Regex::compile(const QString &pattern, CaseSensitivity cs) {
     uint32_t captures = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
     compiled->captures = int(captures);
+    compiled->inStretches = mayGoInStretches(code, utf8);
     result.m_code = std::move(compiled);
     return result;
+}
+
+uint32_t Regex::matchLimit(std::size_t length) {
+    return uint32_t(std::clamp<std::size_t>(length * kMatchLimitPerByte, kMatchLimit,
+                                            std::numeric_limits<uint32_t>::max()));
+}
+
+std::chrono::microseconds Regex::timeLimit(std::size_t length) {
+    return kTimeLimit + kTimeLimitPerMiB * std::int64_t(length) / std::int64_t(1 << 20);
 }
 
 int Regex::captureCount() const {
@@ -98,8 +138,8 @@ int Regex::captureCount() const {
 
 namespace {
 
-// The return code of one search within the bounds, from the JIT when it can.
-int matchWith(const pcre2_code *code, bool jit, std::string_view subject, std::size_t offset,
+// The return code of one call of PCRE2, from the JIT when it can.
+int matchOnce(const pcre2_code *code, bool jit, std::string_view subject, std::size_t offset,
               MatchData &thread) {
     const auto *data = reinterpret_cast<PCRE2_SPTR>(subject.data());
     int rc =
@@ -112,6 +152,74 @@ int matchWith(const pcre2_code *code, bool jit, std::string_view subject, std::s
                          thread.context);
     }
     return rc;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// How many start positions the first stretch of a subject of `length` bytes takes: so many
+// that a pattern whose every attempt runs to the end of the subject (the JIT counts little of
+// that against the match limit) spends about a millisecond on it.
+std::size_t firstStretch(std::size_t length) {
+    constexpr std::size_t kBytesPerStretch = std::size_t(1) << 19;
+    return std::max<std::size_t>(1, kBytesPerStretch / std::max<std::size_t>(1, length));
+}
+
+// The next start position at or after `position` that begins a character.
+std::size_t characterStart(std::string_view subject, std::size_t position) {
+    while (position < subject.size() && (uint8_t(subject[position]) & 0xC0) == 0x80) {
+        ++position;
+    }
+    return position;
+}
+
+// The return code of one search within the bounds (Regex::kMatchLimit and what follows it).
+// A subject longer than the first stretch is searched a stretch of start positions at a time
+// (the offset limit of PCRE2), so the clock can be read in between: the first match is the
+// same, since the stretches are tried in order. A stretch that uses up the match limit is
+// tried again in halves, down to a single start position.
+int matchWith(const pcre2_code *code, bool jit, bool inStretches, std::string_view subject,
+              std::size_t offset, MatchData &thread) {
+    const std::size_t length = subject.size();
+    pcre2_set_match_limit(thread.context, Regex::matchLimit(length));
+    std::size_t stretch = firstStretch(length);
+    if (!inStretches || length - offset < stretch) {
+        pcre2_set_offset_limit(thread.context, PCRE2_UNSET);
+        return matchOnce(code, jit, subject, offset, thread);
+    }
+    const Clock::time_point began = Clock::now();
+    const Clock::time_point deadline = began + Regex::timeLimit(length);
+    Clock::time_point stretchBegan = began;
+    std::size_t start = offset;
+    for (;;) {
+        const std::size_t last = std::min(length, start + stretch - 1);
+        pcre2_set_offset_limit(thread.context, last);
+        const int rc = matchOnce(code, jit, subject, start, thread);
+        const Clock::time_point now = Clock::now();
+        if (rc == PCRE2_ERROR_MATCHLIMIT && stretch > 1 && now < deadline) {
+            stretch /= 2;
+            stretchBegan = now;
+            continue;
+        }
+        if (rc != PCRE2_ERROR_NOMATCH || last >= length) {
+            return rc;
+        }
+        if (now >= deadline) {
+            return PCRE2_ERROR_MATCHLIMIT;
+        }
+        // The next stretch is as long as half the time left allows at the cost per position
+        // seen so far, and at most 16 times longer. A stretch need not cost in proportion to
+        // its positions: the JIT passes over the positions that a failed attempt has shown
+        // cannot start a match ("(\d+)$" on a run of digits), so a long stretch may cost one
+        // attempt; an attempt that reads to the end of the line every time is what this keeps
+        // within the time limit.
+        const std::size_t positions = last - start + 1;
+        const auto took = std::max<Clock::duration>(Clock::duration(1), now - stretchBegan);
+        const auto affordable =
+            std::uint64_t((deadline - now).count()) / 2 * positions / std::uint64_t(took.count());
+        stretch = std::clamp<std::uint64_t>(affordable, 1, std::uint64_t(stretch) * 16);
+        stretchBegan = now;
+        start = characterStart(subject, last + 1);
+    }
 }
 
 bool isStopped(int rc) {
@@ -127,7 +235,7 @@ Regex::Found Regex::find(std::string_view subject, int group) const {
         return found;
     }
     MatchData &thread = threadMatchData();
-    const int rc = matchWith(m_code->code, m_code->jit, subject, 0, thread);
+    const int rc = matchWith(m_code->code, m_code->jit, m_code->inStretches, subject, 0, thread);
     if (rc < 0) {
         found.stopped = isStopped(rc);
         return found;
@@ -152,7 +260,8 @@ Regex::Search Regex::search(std::string_view subject, std::size_t offset) const 
     }
     MatchData &thread = threadMatchData();
     pcre2_match_data *md = thread.data;
-    const int rc = matchWith(m_code->code, m_code->jit, subject, offset, thread);
+    const int rc =
+        matchWith(m_code->code, m_code->jit, m_code->inStretches, subject, offset, thread);
     if (isStopped(rc)) {
         return {std::nullopt, true};
     }

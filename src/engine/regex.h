@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,16 +34,31 @@ public:
     };
 
     /// The outcome of one search: the match, or none; `stopped` when the search gave up at
-    /// the bound on its cost (a runaway pattern such as "(a|a)+$"), which is not the same as
-    /// finding that the subject does not match.
+    /// the bounds on its cost (a runaway pattern such as "(a|a)+$", see kMatchLimit), which is
+    /// not the same as finding that the subject does not match.
     struct Search {
         std::optional<Match> match;
         bool stopped = false;
     };
 
-    /// The most backtracking steps one search may take: about a millisecond of work, so no
-    /// pattern typed into a tile can freeze the window on a line.
+    /// The bounds on one search, so that no pattern typed into a tile can freeze the window
+    /// on a line. The match limit, in steps as PCRE2 counts them: kMatchLimit (about a
+    /// millisecond of runaway backtracking) or, on a longer subject, kMatchLimitPerByte steps
+    /// per byte, which a search that goes once through the subject never needs.
     static constexpr uint32_t kMatchLimit = 100000;
+    static constexpr uint32_t kMatchLimitPerByte = 4;
+    /// The time limit, for a subject longer than about 700 bytes (shorter ones cannot cost
+    /// more than a few milliseconds within the match limit): kTimeLimit plus kTimeLimitPerMiB
+    /// per MiB of subject (50 ms for a line of 1 MiB). Such a subject is searched a stretch of
+    /// start positions at a time, and a search that is still looking once the time is spent
+    /// is stopped; what the JIT does not count (an attempt that scans to the end of the line
+    /// at every start position) is bounded so. A single attempt at one position is never cut
+    /// short, and patterns whose attempts depend on where the search began (anchored ones, a
+    /// leading ".*", \G, (*SKIP), (*COMMIT)) are searched in one go, within the match limit.
+    static constexpr std::chrono::microseconds kTimeLimit{20000};
+    static constexpr std::chrono::microseconds kTimeLimitPerMiB{30000};
+    static uint32_t matchLimit(std::size_t length);
+    static std::chrono::microseconds timeLimit(std::size_t length);
     /// The deepest backtracking (heap memory) the interpreter may use.
     static constexpr uint32_t kDepthLimit = 20000;
 

@@ -229,6 +229,11 @@ void TileMatcher::rebuild() {
 bool TileMatcher::trySlot(const Slot &slot, int index, std::string_view line,
                           std::vector<Capture> &captures) {
     const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
+    if (found.stopped) [[unlikely]] {
+        // Not known to be unmatched: the line may belong to this tile, so no group makes a
+        // tile of it.
+        return true;
+    }
     if (found.groupSet) {
         captures.push_back({index, slot.tile.get(), found.group});
     }

@@ -85,7 +85,8 @@ public:
 
     /// Feeds one log text (UTF-8) to every tile: activity tiles count it, the others match each
     /// line. `captures` receives the values, ordered by tile and, per tile, by line, as the
-    /// tiles took them one after the other. Returns whether any pattern matched a line.
+    /// tiles took them one after the other. Returns whether any pattern matched a line or was
+    /// stopped on one (see Regex::kMatchLimit): either way no group may make a tile of it.
     /// `oneLine`: the caller knows the text holds no line terminator, so it is not cut.
     bool match(std::string_view text, std::vector<Capture> &captures, bool oneLine = false);
     /// The same, with the values queued on their tiles: every text fed before the values are
@@ -99,8 +100,8 @@ public:
     void writePendingValues();
 
     /// The one per-line rule of a tile: the first match of its compiled pattern `regex` in
-    /// `line`. A search stopped at its bound is no match, counted on the tile and noted once
-    /// (TileModel::noteStoppedLine()); group 1 unset is a match without a value.
+    /// `line`. A search stopped at its bounds is not a match, and is counted on the tile and
+    /// noted (TileModel::noteStoppedLine()); group 1 unset is a match without a value.
     static Regex::Found matchLine(TileModel &tile, const Regex &regex, std::string_view line) {
         Regex::Found found = regex.find(line, 1);
         if (found.stopped) [[unlikely]] {
@@ -151,7 +152,7 @@ private:
     /// the whole of the work for most texts.
     [[gnu::always_inline]] static bool tryEverySlot(const Table &current, std::string_view line,
                                                     std::vector<Capture> &captures);
-    /// Matches one line against one slot; true when the line matched it.
+    /// Matches one line against one slot; true when the line matched it or was stopped.
     static bool trySlot(const Slot &slot, int index, std::string_view line,
                         std::vector<Capture> &captures);
     const Table &table() {

@@ -67,12 +67,23 @@ QString trimmedSpaces(const QString &text) {
     return text.mid(start, end - start);
 }
 
+// The caption of a tile with no value yet, and of one whose pattern was stopped meanwhile.
+const QString &waitingText() {
+    static const QString text = Localizable::string(QStringLiteral("WaitingInput"));
+    return text;
+}
+
+const QString &stoppedText() {
+    static const QString text = Localizable::string(QStringLiteral("PatternStopped"));
+    return text;
+}
+
 } // namespace
 
 TileModel::TileModel(QObject *parent)
     : QObject(parent)
     , m_id(QUuid::createUuid())
-    , m_headline(Localizable::string(QStringLiteral("WaitingInput"))) {}
+    , m_headline(waitingText()) {}
 
 TileModel::~TileModel() = default;
 
@@ -151,6 +162,13 @@ void TileModel::writeQueuedValues() {
 
 void TileModel::noteStoppedLine(const QString &pattern) {
     ++m_stoppedLines;
+    if (!m_patternStopped) {
+        m_patternStopped = true;
+        emit patternStoppedChanged(true);
+        if (m_headline == waitingText()) {
+            setHeadline(stoppedText());
+        }
+    }
     if (m_reportedStoppedPattern == pattern) {
         return;
     }
@@ -301,6 +319,14 @@ void TileModel::compileRegex() {
     if (compiled.isValid()) {
         m_compiledRegex = std::move(compiled);
         m_regexInvalid = false;
+        if (m_patternStopped) {
+            // A new pattern starts with a clean slate, and waits again if nothing came.
+            m_patternStopped = false;
+            emit patternStoppedChanged(false);
+            if (m_headline == stoppedText()) {
+                setHeadline(waitingText());
+            }
+        }
     } else {
         // Keep matching with the last pattern that compiled while the user is mid-edit.
         m_regexInvalid = true;

@@ -149,6 +149,9 @@ public:
     /// may (Regex::kMatchLimit), so they count as neither matched nor unmatched. The first
     /// stop of each pattern prints one line. Not published.
     qint64 stoppedLines() const { return m_stoppedLines; }
+    /// Whether the pattern in use was stopped on a line since it was set. While the tile has
+    /// no value yet, its caption (headline) says so in place of the waiting text. Not stored.
+    bool patternStopped() const { return m_patternStopped; }
 
     bool containerShouldChange() const { return m_containerShouldChange; }
     void setContainerShouldChange(bool value);
@@ -204,6 +207,7 @@ signals:
     void showsMatchFieldChanged(bool shows);
     void historyLengthChanged(qint64 length);
     void externallySetKindChanged(HeadlineKind kind);
+    void patternStoppedChanged(bool stopped);
     /// The tile was reset; views clear the history they keep.
     void didReset();
 
@@ -234,6 +238,7 @@ private:
     qint64 m_stoppedLines = 0;
     /// The pattern whose stop was last printed, so a runaway pattern prints once, not per line.
     QString m_reportedStoppedPattern;
+    bool m_patternStopped = false;
     bool m_containerShouldChange = false;
     std::optional<AutoCaptureGroup> m_autoCapture;
     std::optional<CaptureMatch> m_autoCaptureMatch;

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,6 +249,9 @@ private slots:
         QTest::newRow("colon pair") << "Offset: 345.79"
                                     << "Offset"
                                     << "345.79";
+        const QString longValue(60 * 1024, u'7');
+        QTest::newRow("colon pair with a 60 KB value")
+            << QStringLiteral("Total: ") + longValue << QStringLiteral("Total") << longValue;
         QTest::newRow("blanks and digits") << "Opened ranges 2: 21"
                                            << "Opened ranges 2"
                                            << "21";
@@ -379,14 +383,20 @@ private slots:
 
     void whenGroupsAreNotTried_data() {
         QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<int>("tilesAfter");
-        QTest::newRow("a tile matched") << "tile" << 1;
-        QTest::newRow("app switched off") << "off" << 0;
-        QTest::newRow("no store") << "no store" << 0;
-        QTest::newRow("only an activity tile") << "activity" << 2;
+        const QString speed = QStringLiteral("speed: 12");
+        QTest::newRow("a tile matched") << "tile" << speed << 1;
+        QTest::newRow("app switched off") << "off" << speed << 0;
+        QTest::newRow("no store") << "no store" << speed << 0;
+        QTest::newRow("only an activity tile") << "activity" << speed << 2;
+        // The tile's pattern would match, given time: the line is not known to be unmatched.
+        QTest::newRow("a tile was stopped on it")
+            << "stopped" << QString(30, u'a') + QStringLiteral(": 12") << 1;
     }
     void whenGroupsAreNotTried() {
         QFETCH(QString, setup);
+        QFETCH(QString, text);
         QFETCH(int, tilesAfter);
         if (setup == QLatin1String("off")) {
             AppSettings app(processName);
@@ -400,10 +410,15 @@ private slots:
         if (setup == QLatin1String("tile")) {
             model->setTiles({new TileRow(0, {tileWithPattern(QStringLiteral("speed: (\\d+)"))})});
         }
+        if (setup == QLatin1String("stopped")) {
+            model->setTiles(
+                {new TileRow(0, {tileWithPattern(QStringLiteral("(?:(a|a)+b|a+): (\\d+)"))})});
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was stopped")));
+        }
         if (setup == QLatin1String("no store")) {
             model->setPreferences(nullptr);
         }
-        feed(*model, {QStringLiteral("speed: 12")});
+        feed(*model, {text});
         QCOMPARE(model->allTiles().size(), tilesAfter);
     }
 
@@ -960,6 +975,52 @@ private slots:
         QCOMPARE(tile->externallySetKind(), HeadlineKind::headlineText);
         QCOMPARE(source->runCount(), 2);
         QCOMPARE(source->stopCount(), 1);
+    }
+
+    void aFileThatCannotBeFollowedSaysSo_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("process") << processName << "replay" << AppModel::logAccessWarning();
+        QTest::newRow("followed file that ended badly")
+            << "/var/log/quorbel-test.log"
+            << "replay" << AppModel::fileAccessWarning();
+        QTest::newRow("refused device") << "/dev/null"
+                                        << "file" << AppModel::fileAccessWarning();
+        QTest::newRow("unreachable path") << "loop/app.log"
+                                          << "file" << AppModel::fileAccessWarning();
+    }
+
+    // The caption names what could not be read: the system log of a process, or the file.
+    void aFileThatCannotBeFollowedSaysSo() {
+        QFETCH(QString, name);
+        QFETCH(QString, source);
+        QFETCH(QString, warning);
+        setGeneral([](GeneralPreferences &general) { general.showDefaultTile = true; });
+        if (name.startsWith(QLatin1String("loop/"))) {
+            // A link to itself: the path cannot be reached (ELOOP), which tail would retry.
+            const QString loop = m_home.filePath(QStringLiteral("loop"));
+            QFile::remove(loop);
+            QVERIFY(QFile::link(loop, loop));
+            name = m_home.filePath(name);
+        }
+        auto model = makeModel(name);
+        if (source == QLatin1String("replay")) {
+            const QString path = m_home.filePath(QStringLiteral("empty.log"));
+            writeFile(path, "");
+            auto provider = std::make_unique<ReplayInputProvider>(path);
+            provider->setEndStatus(1);
+            model->setInputProvider(std::move(provider));
+        } else {
+            LogInputConfiguration configuration;
+            configuration.appName = name;
+            model->setInputProvider(std::make_unique<FileStreamInputProvider>(configuration));
+        }
+        const auto tile = model->allTiles().first();
+        model->startInput();
+        QTRY_VERIFY(tile->autoCaptureHeadline().has_value());
+        QCOMPARE(*tile->autoCaptureHeadline(), warning);
+        model->shutdown();
     }
 
     // The restart comes when it says, not up to 5 % early or late as with a coarse timer.

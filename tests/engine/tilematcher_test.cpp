@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Patterns of every kind the matcher meets: plain ones the prefilter takes, caseless
@@ -144,6 +146,48 @@ struct Recorder {
                          [this, t = tile.get()](const QString &value) { values[t].append(value); });
     }
 };
+
+// A random pattern from the constructs where Hyperscan's reading and PCRE2's could part: case
+// rules switched inline and in groups, back-references, classes, anchors and quantifiers over
+// a small alphabet. Not every one compiles; those are skipped.
+QString randomPattern(QRandomGenerator &random, int depth = 0) {
+    static const QStringList atoms = {
+        u"a"_s,      u"A"_s,     u"b"_s,    u"x"_s,   u":"_s,   u"[a-z]"_s,
+        u"."_s,      u"\\d"_s,   u"\\w"_s,  u"\\1"_s, u"\\1"_s, u"\\1"_s,
+        u"\\g{1}"_s, u"(?-i)"_s, u"(?i)"_s, u"^"_s,   u"$"_s,
+    };
+    static const QStringList opens = {u"("_s,     u"("_s,   u"("_s,    u"(?-i:"_s,
+                                      u"(?-i:"_s, u"(?:"_s, u"(?i:"_s, u"(?<n>"_s};
+    static const QStringList quantifiers = {u"*"_s, u"+"_s, u"?"_s, u"{1,2}"_s};
+    QString pattern;
+    const int count = depth > 0 ? 1 + int(random.bounded(2)) : 1 + int(random.bounded(4));
+    for (int i = 0; i < count; ++i) {
+        if (depth < 2 && random.bounded(5) < 2) {
+            pattern += opens.at(random.bounded(int(opens.size()))) +
+                       randomPattern(random, depth + 1) + u')';
+        } else {
+            const QString atom = atoms.at(random.bounded(int(atoms.size())));
+            pattern += atom == u"\\1"_s && random.bounded(4) == 0 ? u"\\k<n>"_s : atom;
+        }
+        if (random.bounded(5) == 0) {
+            pattern += quantifiers.at(random.bounded(int(quantifiers.size())));
+        }
+    }
+    if (random.bounded(10) == 0) {
+        pattern += u'|' + randomPattern(random, depth + 1);
+    }
+    return pattern;
+}
+
+std::string randomLine(QRandomGenerator &random) {
+    static constexpr std::string_view alphabet = "aAaAbBxX1:";
+    std::string line;
+    const int length = int(random.bounded(7));
+    for (int i = 0; i < length; ++i) {
+        line += alphabet[random.bounded(int(alphabet.size()))];
+    }
+    return line;
+}
 
 std::string_view view(const std::string &text) {
     return text;
@@ -483,6 +527,104 @@ private slots:
         QCOMPARE(runaway->stoppedLines(), ruledOut ? 0 : 20);
         QCOMPARE(captures.size(), std::size_t(20));
         QCOMPARE(captures.front().tile, plain.get());
+    }
+
+    void backReferenceLineReachesItsTile_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("reference outside a case-sensitive group")
+            << u"((?-i:a))\\1"_s << u"aA"_s << u"a"_s;
+        QTest::newRow("class in a case-sensitive group")
+            << u"((?-i:[a-z]))x\\1"_s << u"bxB"_s << u"b"_s;
+        QTest::newRow("group inside the case-sensitive part")
+            << u"(?-i:(a))x\\1"_s << u"axA"_s << u"a"_s;
+        QTest::newRow("case rule switched back on") << u"(?-i)(a)(?i)x\\1"_s << u"aXA"_s << u"a"_s;
+        QTest::newRow("named reference") << u"(?<c>(?-i:a))\\k<c>"_s << u"aA"_s << u"a"_s;
+        QTest::newRow("relative reference") << u"((?-i:a))\\g{-1}"_s << u"aA"_s << u"a"_s;
+        QTest::newRow("Python-style reference") << u"(?P<c>(?-i:a))(?P=c)"_s << u"aA"_s << u"a"_s;
+    }
+
+    // A pattern that refers back to a group gets its values through the prefilter as without
+    // it, and the line it matched is no material for an automatic tile.
+    void backReferenceLineReachesItsTile() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, line);
+        QFETCH(QString, value);
+        for (const auto use : {TileMatcher::PrefilterUse::never, TileMatcher::PrefilterUse::always,
+                               TileMatcher::PrefilterUse::automatic}) {
+            QList<TileModelPtr> tiles;
+            for (const QString &each : {pattern, u"w(\\d)"_s, u"x(\\d)"_s, u"y(\\d)"_s}) {
+                tiles.append(TileModel::create());
+                tiles.back()->setRegex(each);
+            }
+            TileRow row(0, tiles);
+            TileMatcher matcher;
+            matcher.setPrefilterUse(use);
+            matcher.setRows({&row});
+            matcher.waitForPrefilter();
+            const std::string text = line.toStdString();
+            std::vector<TileMatcher::Capture> captures;
+            QVERIFY(matcher.match(text, captures));
+            QCOMPARE(slotsAndValues(captures), QStringList{u"0 "_s + value});
+        }
+    }
+
+    // Random patterns against random lines: through the prefilter and without it, the same
+    // lines match and the same values come out.
+    void randomPatternsAgreeWithAndWithoutPrefilter() {
+        if (!Prefilter::isAvailable()) {
+            QSKIP("no prefilter on this machine");
+        }
+        constexpr int kRounds = 400;
+        constexpr int kLines = 60;
+        QRandomGenerator random(20261231);
+        int compared = 0;
+        int matchedLines = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            QList<TileModelPtr> plainTiles;
+            QList<TileModelPtr> filteredTiles;
+            QStringList chosen;
+            while (chosen.size() < 4) {
+                const QString pattern = randomPattern(random);
+                if (Regex::compile(pattern).isValid()) {
+                    chosen.append(pattern);
+                }
+            }
+            for (const QString &pattern : std::as_const(chosen)) {
+                plainTiles.append(TileModel::create());
+                plainTiles.back()->setRegex(pattern);
+                filteredTiles.append(TileModel::create());
+                filteredTiles.back()->setRegex(pattern);
+            }
+            TileRow plainRow(0, plainTiles);
+            TileRow filteredRow(0, filteredTiles);
+            TileMatcher plain;
+            plain.setPrefilterUse(TileMatcher::PrefilterUse::never);
+            plain.setRows({&plainRow});
+            TileMatcher filtered;
+            filtered.setPrefilterUse(TileMatcher::PrefilterUse::always);
+            filtered.setRows({&filteredRow});
+            filtered.waitForPrefilter();
+            for (int n = 0; n < kLines; ++n) {
+                const std::string line = randomLine(random);
+                std::vector<TileMatcher::Capture> plainCaptures;
+                std::vector<TileMatcher::Capture> filteredCaptures;
+                const bool plainMatched = plain.match(line, plainCaptures);
+                const bool filteredMatched = filtered.match(line, filteredCaptures);
+                const QByteArray what =
+                    (chosen.join(u"  ") + u" on \""_s + QString::fromStdString(line) + u'"')
+                        .toUtf8();
+                QVERIFY2(filteredMatched == plainMatched, what.constData());
+                QVERIFY2(slotsAndValues(filteredCaptures) == slotsAndValues(plainCaptures),
+                         what.constData());
+                compared += filtered.usedPrefilter() ? 1 : 0;
+                matchedLines += plainMatched ? 1 : 0;
+            }
+        }
+        // Many rounds went through a database, and the lines are no mere misses.
+        QVERIFY(compared > kRounds * kLines / 4);
+        QVERIFY(matchedLines > kRounds * kLines / 10);
     }
 
     void prefilterRefusesWhatItCannotDecide() {

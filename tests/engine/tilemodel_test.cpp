@@ -3,6 +3,7 @@
 #include "platform/mainqueue.h"
 #include "storage/localizable.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,26 +46,74 @@ class TileModelTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void runawayPatternIsStoppedOnEveryLineAndSaidOnce_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("matching");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("alternation of equals")
+            << QStringLiteral("(a|a)+$") << QByteArray(30, 'a') + '!' << 200
+            << QStringLiteral("aaa") << QStringLiteral("a");
+        // Every attempt reads to the end of the line; the time limit stops it.
+        QTest::newRow("words and no number, 100 KB")
+            << QStringLiteral("(?:\\w+ )+(\\d+)") << QByteArray("alpha beta gamma ").repeated(6000)
+            << 3 << QStringLiteral("alpha 42") << QStringLiteral("42");
+    }
+
     void runawayPatternIsStoppedOnEveryLineAndSaidOnce() {
+        QFETCH(QString, pattern);
+        QFETCH(QByteArray, line);
+        QFETCH(int, lines);
+        QFETCH(QString, matching);
+        QFETCH(QString, value);
         TileModel tile;
-        tile.setRegex(QStringLiteral("(a|a)+$"));
+        tile.setRegex(pattern);
         QVERIFY(!tile.regexInvalid());
-        const QString line = QString(30, u'a') + u'!';
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("pattern \"\\(a\\|a\\)\\+\\$\" "
-                                                               "of a tile was stopped")));
+        QSignalSpy stopped(&tile, &TileModel::patternStoppedChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"pattern \""_s +
+                                                              QRegularExpression::escape(pattern) +
+                                                              u"\" of a tile was stopped"_s));
         QTest::failOnWarning(QRegularExpression(QStringLiteral("stopped")));
-        for (int i = 0; i < 200; ++i) {
-            QVERIFY(!tile.process(line));
+        for (int i = 0; i < lines; ++i) {
+            QElapsedTimer took;
+            took.start();
+            QVERIFY(!tile.process(std::string_view(line.constData(), std::size_t(line.size()))));
+            // Far from the seconds an unbounded search spends (the speed is
+            // bench_runawaypattern's).
+            QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
         }
         MainQueue::runPending();
-        QCOMPARE(tile.stoppedLines(), 200);
+        QCOMPARE(tile.stoppedLines(), lines);
         QCOMPARE(tile.updatesCount(), 0);
-        // A line the pattern does match still gives its value.
-        QVERIFY(tile.process(QStringLiteral("aaa")));
+        // The tile says so, once, where it would wait for input.
+        QVERIFY(tile.patternStopped());
+        QCOMPARE(stopped.size(), 1);
+        QCOMPARE(tile.headline(), Localizable::string(QStringLiteral("PatternStopped")));
+        // A line the pattern does match still gives its value, and the count takes the caption.
+        QVERIFY(tile.process(matching));
         MainQueue::runPending();
-        QCOMPARE(tile.value(), QStringLiteral("a"));
-        QCOMPARE(tile.stoppedLines(), 200);
+        QCOMPARE(tile.value(), value);
+        QCOMPARE(tile.stoppedLines(), lines);
+        QCOMPARE(tile.headline(), updatesCaption(1));
+    }
+
+    // A new pattern starts again from waiting, and an edit mid-way does not undo a count.
+    void aNewPatternIsNoLongerStopped() {
+        TileModel tile;
+        tile.setRegex(QStringLiteral("(a|a)+$"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was stopped")));
+        tile.process(QString(30, u'a') + u'!');
+        QVERIFY(tile.patternStopped());
+        tile.setRegex(QStringLiteral("(a+)$"));
+        QVERIFY(!tile.patternStopped());
+        QCOMPARE(tile.headline(), Localizable::string(QStringLiteral("WaitingInput")));
+        tile.setRegex(QStringLiteral("(a|a)+$"));
+        tile.process(QString(30, u'a') + u'!');
+        tile.process(QStringLiteral("aa"));
+        MainQueue::runPending();
+        tile.setRegex(QStringLiteral("(a+)$"));
+        QCOMPARE(tile.headline(), updatesCaption(1));
     }
 
     void anotherRunawayPatternIsSaidAgain() {
