@@ -1,20 +1,23 @@
 // Replays generated log lines through a window controller, as its log source delivers them
 // (one main-queue item per line), and prints lines per second for two set-ups beside
 // `grep -cE` over the same file and patterns. Then a scaling table: 1, 8, 32 and 128 tiles on
-// lines that hit a tile densely or sparsely, the engine (AppModel::processLine, as a followed
-// file hands its lines over, value writes included) beside two limits measured in the same
-// run on the same lines and patterns: PCRE2 (JIT) alone, every pattern on every line, and the
-// Hyperscan prefilter with PCRE2 for the patterns it lets through; both make the QString of
-// each captured value, as the engine must.
-// Usage: bench_appmodel [lines (default 1000000)] [eight|direct|auto|scaling (one set-up
+// lines that hit a tile densely or sparsely, with auto-capture off and on (its default), and
+// the window of colon-pair lines whose nine tiles the colon-pair group makes. The engine
+// (AppModel::processLine, as a followed file hands its lines over, value writes included)
+// stands beside two limits measured in the same run on the same lines and patterns, each
+// doing only what matching must: PCRE2 alone (pcre2_jit_match, match data of its own per
+// pattern, every pattern on every line), and Hyperscan with a database of its own and the
+// flags a user of it would pick, with PCRE2 for the patterns it reports. Both read captures as
+// byte ranges, make no QString, and with auto-capture on try the enabled groups on a line no
+// tile matched, as long as a new tile would still fit.
+// Usage: bench_appmodel [lines (default 1000000)] [eight|empty|auto|scaling (one set-up
 // alone, for profiling)] [runs of the scaling table (default 5)] [its tile counts (default
-// 1,8,32,128)]
+// 1,8,32,128; 0 for the colon-pair rows alone)]
 
 #include "engine/appmodel.h"
 #include "engine/autocapturegroup.h"
 #include "engine/capturegroups.h"
 #include "engine/linescanner.h"
-#include "engine/prefilter.h"
 #include "engine/regex.h"
 #include "engine/replayinputprovider.h"
 #include "engine/tilemodel.h"
@@ -38,9 +41,16 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+#ifdef QUORBEL_HAVE_HYPERSCAN
+#include <hs.h>
+#endif
 
 namespace {
 
@@ -162,33 +172,6 @@ Result replay(const QString &path, PreferencesModel &preferences, AlertQueue &al
     return result;
 }
 
-// The controller alone: the same texts handed straight to AppModel::process, without the
-// source's thread and main-queue items (their captured values still go through the queue).
-Result direct(const QString &path, PreferencesModel &preferences, const QStringList &patterns) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList texts;
-    while (!file.atEnd()) {
-        texts.append(QString::fromUtf8(file.readLine()).trimmed());
-    }
-    AppModel model;
-    model.setShouldUpdate(false);
-    model.setProcessName(QStringLiteral("bench"));
-    model.setPreferences(&preferences);
-    model.setTiles({rowOf(patterns)});
-    model.setShouldUpdate(true);
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuStart = threadCpuSeconds();
-    for (const QString &text : std::as_const(texts)) {
-        model.process(text);
-    }
-    MainQueue::runPending();
-    return {double(timer.nsecsElapsed()) / 1e9, threadCpuSeconds() - cpuStart, 8};
-}
-
 Result grep(const QString &path, const QStringList &patterns, bool ignoreCase, qint64 *count) {
     QStringList arguments{QStringLiteral("-cE")};
     if (ignoreCase) {
@@ -284,66 +267,239 @@ double secondsOf(const std::function<void()> &work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// PCRE2 alone: every pattern on every line, the QString of each captured value.
-double pcreAlone(const std::vector<Regex> &regexes, const std::vector<std::string> &lines,
-                 qint64 *values) {
-    qint64 made = 0;
-    const double seconds = secondsOf([&] {
-        for (const std::string &line : lines) {
-            for (const Regex &regex : regexes) {
-                if (const auto found = regex.find(line, 1); found.groupSet) {
-                    const QString value =
-                        QString::fromUtf8(found.group.data(), qsizetype(found.group.size()));
-                    made += value.size() > 0 ? 1 : 0;
-                }
-            }
+// ---- The limits: what a program that only matched would do --------------------------------
+
+// One pattern as a user of PCRE2 would run it: compiled and JIT-compiled once, with match
+// data of its own, matched by pcre2_jit_match; the capture read as a byte range. The compile
+// options are the tiles' own (UTF-8 with Unicode classes, caseless for a tile), so that both
+// sides find the same values.
+class PcrePattern final {
+public:
+    PcrePattern(const QString &pattern, bool caseless) {
+        const QByteArray utf8 = pattern.toUtf8();
+        uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+        if (caseless) {
+            options |= PCRE2_CASELESS;
         }
-    });
-    *values = made;
-    return seconds;
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.constData()),
+                               PCRE2_SIZE(utf8.size()), options, &error, &offset, nullptr);
+        if (m_code == nullptr || pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) != 0) {
+            std::fprintf(stderr, "cannot JIT-compile %s\n", qPrintable(pattern));
+            std::exit(1);
+        }
+        m_data = pcre2_match_data_create_from_pattern(m_code, nullptr);
+    }
+    ~PcrePattern() {
+        pcre2_match_data_free(m_data);
+        pcre2_code_free(m_code);
+    }
+    PcrePattern(const PcrePattern &) = delete;
+    PcrePattern &operator=(const PcrePattern &) = delete;
+
+    // Whether the pattern matches; `capture` gets group 1's byte range when it took part.
+    bool match(std::string_view line, std::pair<std::size_t, std::size_t> *capture) const {
+        const int rc = pcre2_jit_match(m_code, reinterpret_cast<PCRE2_SPTR>(line.data()),
+                                       line.size(), 0, 0, m_data, nullptr);
+        if (rc <= 0) {
+            return false;
+        }
+        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(m_data);
+        *capture = rc > 1 && ovector[2] != PCRE2_UNSET ? std::pair(ovector[2], ovector[3])
+                                                       : std::pair(std::size_t(0), std::size_t(0));
+        return true;
+    }
+
+private:
+    pcre2_code *m_code = nullptr;
+    pcre2_match_data *m_data = nullptr;
+};
+
+using Patterns = std::vector<std::unique_ptr<PcrePattern>>;
+
+Patterns compileAll(const QStringList &patterns, bool caseless) {
+    Patterns compiled;
+    for (const QString &pattern : patterns) {
+        compiled.push_back(std::make_unique<PcrePattern>(pattern, caseless));
+    }
+    return compiled;
 }
 
-// The prefilter scans each line; PCRE2 runs for the patterns it lets through.
-double prefiltered(const Prefilter &prefilter, const std::vector<Regex> &regexes,
-                   const std::vector<std::string> &lines, qint64 *values) {
-    qint64 made = 0;
-    std::vector<unsigned> candidates;
-    std::vector<std::size_t> refused;
-    for (std::size_t i = 0; i < regexes.size(); ++i) {
-        if (!prefilter.accepts(int(i))) {
-            refused.push_back(i);
+// What the limits count: the values captured (non-empty ones, as a tile takes them) and the
+// bytes in them, so no match can be optimised away.
+struct Counts {
+    qint64 values = 0;
+    qint64 bytes = 0;
+    void take(std::pair<std::size_t, std::size_t> capture) {
+        if (capture.second > capture.first) {
+            ++values;
+            bytes += qint64(capture.second - capture.first);
         }
     }
-    std::vector<std::size_t> tried;
+};
+
+// The tiles' patterns, and for a window that may still make automatic tiles (auto-capture on
+// and room in the grid) the enabled groups' patterns, tried on a line no tile matched.
+struct Limit {
+    Patterns tiles;
+    Patterns groups;
+};
+
+// PCRE2 alone: every tile pattern on every line, then the groups on a line no tile matched.
+double pcreAlone(const Limit &limit, const std::vector<std::string> &lines, Counts *counts) {
+    Counts made;
     const double seconds = secondsOf([&] {
+        std::pair<std::size_t, std::size_t> capture;
         for (const std::string &line : lines) {
-            candidates.clear();
-            prefilter.scan(line, candidates);
-            tried.assign(refused.begin(), refused.end());
-            tried.insert(tried.end(), candidates.begin(), candidates.end());
-            for (const std::size_t i : tried) {
-                if (const auto found = regexes[i].find(line, 1); found.groupSet) {
-                    const QString value =
-                        QString::fromUtf8(found.group.data(), qsizetype(found.group.size()));
-                    made += value.size() > 0 ? 1 : 0;
+            bool matched = false;
+            for (const auto &pattern : limit.tiles) {
+                if (pattern->match(line, &capture)) {
+                    matched = true;
+                    made.take(capture);
+                }
+            }
+            if (!matched) {
+                for (const auto &group : limit.groups) {
+                    if (group->match(line, &capture)) {
+                        break; // it would make a tile; the benchmark's lines never get here
+                    }
                 }
             }
         }
     });
-    *values = made;
+    *counts = made;
     return seconds;
 }
 
-// The engine: a window controller with one tile per pattern, given the lines as a followed
-// file's source gives them; its value writes are drained as the window's event loop would,
-// every 1024 lines.
+#ifdef QUORBEL_HAVE_HYPERSCAN
+// Hyperscan as a user of it would set it up for these patterns: one block-mode database of
+// the tiles' patterns (caseless, as tiles match) and the groups' patterns, each reported once
+// per line; a pattern it cannot match exactly goes in as a prefilter, one it refuses even so
+// is matched on every line. PCRE2 then runs only for the patterns Hyperscan reported, to read
+// the captures it cannot give.
+class HyperscanLimit final {
+public:
+    HyperscanLimit(const QStringList &tiles, const QStringList &groups) {
+        std::vector<QByteArray> expressions;
+        std::vector<unsigned> flags;
+        std::vector<unsigned> ids;
+        const auto add = [&](const QString &pattern, unsigned id, unsigned base) {
+            const QByteArray utf8 = pattern.toUtf8();
+            for (const unsigned extra : {0U, unsigned(HS_FLAG_PREFILTER)}) {
+                hs_database_t *single = nullptr;
+                hs_compile_error_t *error = nullptr;
+                if (hs_compile(utf8.constData(), base | extra, HS_MODE_BLOCK, nullptr, &single,
+                               &error) == HS_SUCCESS) {
+                    hs_free_database(single);
+                    expressions.push_back(utf8);
+                    flags.push_back(base | extra);
+                    ids.push_back(id);
+                    return;
+                }
+                hs_free_compile_error(error);
+            }
+            m_always.push_back(id);
+        };
+        const auto caseless = unsigned(HS_FLAG_CASELESS | HS_FLAG_SINGLEMATCH);
+        for (int i = 0; i < tiles.size(); ++i) {
+            add(tiles[i], unsigned(i), caseless);
+        }
+        m_tileCount = unsigned(tiles.size());
+        for (int i = 0; i < groups.size(); ++i) {
+            add(groups[i], m_tileCount + unsigned(i), HS_FLAG_SINGLEMATCH);
+        }
+        std::vector<const char *> pointers;
+        for (const QByteArray &expression : expressions) {
+            pointers.push_back(expression.constData());
+        }
+        hs_compile_error_t *error = nullptr;
+        if (!pointers.empty() &&
+            hs_compile_multi(pointers.data(), flags.data(), ids.data(), unsigned(pointers.size()),
+                             HS_MODE_BLOCK, nullptr, &m_database, &error) != HS_SUCCESS) {
+            hs_free_compile_error(error);
+            m_database = nullptr;
+        }
+        if (m_database != nullptr) {
+            hs_alloc_scratch(m_database, &m_scratch);
+        } else {
+            m_always.clear();
+            for (unsigned id = 0; id < m_tileCount + unsigned(groups.size()); ++id) {
+                m_always.push_back(id);
+            }
+        }
+    }
+    ~HyperscanLimit() {
+        hs_free_scratch(m_scratch);
+        hs_free_database(m_database);
+    }
+    HyperscanLimit(const HyperscanLimit &) = delete;
+    HyperscanLimit &operator=(const HyperscanLimit &) = delete;
+
+    double run(const Limit &limit, const std::vector<std::string> &lines, Counts *counts) const {
+        Counts made;
+        std::vector<unsigned> hits;
+        const auto onMatch = [](unsigned id, unsigned long long, unsigned long long, unsigned,
+                                void *context) {
+            static_cast<std::vector<unsigned> *>(context)->push_back(id);
+            return 0;
+        };
+        const double seconds = secondsOf([&] {
+            std::pair<std::size_t, std::size_t> capture;
+            for (const std::string &line : lines) {
+                hits.assign(m_always.begin(), m_always.end());
+                if (m_database != nullptr) {
+                    hs_scan(m_database, line.data(), unsigned(line.size()), 0, m_scratch, onMatch,
+                            &hits);
+                }
+                bool matched = false;
+                for (const unsigned id : hits) {
+                    if (id < m_tileCount && limit.tiles[id]->match(line, &capture)) {
+                        matched = true;
+                        made.take(capture);
+                    }
+                }
+                if (matched) {
+                    continue;
+                }
+                for (const unsigned id : hits) {
+                    if (id >= m_tileCount && id - m_tileCount < limit.groups.size() &&
+                        limit.groups[id - m_tileCount]->match(line, &capture)) {
+                        break;
+                    }
+                }
+            }
+        });
+        *counts = made;
+        return seconds;
+    }
+
+    // How many patterns Hyperscan took exactly, as a prefilter, or not at all.
+    unsigned refused() const { return unsigned(m_always.size()); }
+
+private:
+    hs_database_t *m_database = nullptr;
+    hs_scratch_t *m_scratch = nullptr;
+    unsigned m_tileCount = 0;
+    std::vector<unsigned> m_always;
+};
+#endif
+
+// ---- The engine -----------------------------------------------------------------------------
+
+// The engine: a window controller given the lines as a followed file's source gives them; its
+// value writes are drained as the window's event loop would, every 1024 lines. With
+// `patterns` it has one hand-made tile each; without, the groups make the tiles as the lines
+// come.
 double engine(PreferencesModel &preferences, const QStringList &patterns,
-              const std::vector<std::string> &lines, qint64 *values, bool *usedPrefilter) {
+              const std::vector<std::string> &lines, qint64 *values, qint64 *tiles) {
     AppModel model;
     model.setShouldUpdate(false);
     model.setProcessName(QStringLiteral("bench"));
     model.setPreferences(&preferences);
-    model.setTiles({rowOf(patterns)});
+    if (!patterns.isEmpty()) {
+        model.setTiles({rowOf(patterns)});
+    }
     model.setShouldUpdate(true);
     model.matcher().waitForPrefilter();
     const double seconds = secondsOf([&] {
@@ -356,12 +512,12 @@ double engine(PreferencesModel &preferences, const QStringList &patterns,
         }
         MainQueue::runPending();
     });
-    *usedPrefilter = model.matcher().usedPrefilter();
     qint64 total = 0;
     for (const auto &tile : model.allTiles()) {
         total += tile->updatesCount();
     }
     *values = total;
+    *tiles = model.allTiles().size();
     return seconds;
 }
 
@@ -376,55 +532,177 @@ Spread spreadOf(std::vector<double> values) {
     return {values.front(), values[values.size() / 2], values.back()};
 }
 
-void scalingTable(PreferencesModel &preferences, int lineCount, int runs,
-                  const QList<int> &tileCounts) {
-    std::printf("\nscaling: %d lines per run, %d runs; median lines per second (M), and the "
-                "engine's ratio to the better limit as min/median/max\n",
-                lineCount, runs);
-    std::printf("%6s %-7s %9s %9s %9s  %-20s %s\n", "tiles", "hits", "engine", "pcre2", "hs+pcre2",
-                "engine/best", "notes");
-    for (const int tiles : tileCounts) {
-        const QStringList patterns = scalingPatterns(tiles);
-        std::vector<Regex> regexes;
-        for (const QString &pattern : patterns) {
-            regexes.push_back(Regex::compile(pattern, Regex::CaseSensitivity::Insensitive));
-        }
-        const auto built = std::chrono::steady_clock::now();
-        const std::shared_ptr<Prefilter> prefilter = Prefilter::build(patterns);
-        const double compileMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built)
-                .count();
-        for (const bool dense : {true, false}) {
-            const std::vector<std::string> lines = scalingLines(tiles, dense, lineCount);
-            std::vector<double> engineRates, pcreRates, hsRates, ratios;
-            qint64 engineValues = 0, pcreValues = 0, hsValues = 0;
-            bool usedPrefilter = false;
-            for (int run = 0; run < runs; ++run) {
-                const double e =
-                    engine(preferences, patterns, lines, &engineValues, &usedPrefilter);
-                const double p = pcreAlone(regexes, lines, &pcreValues);
-                const double h = prefilter ? prefiltered(*prefilter, regexes, lines, &hsValues) : p;
-                engineRates.push_back(double(lineCount) / e / 1e6);
-                pcreRates.push_back(double(lineCount) / p / 1e6);
-                hsRates.push_back(double(lineCount) / h / 1e6);
-                ratios.push_back(std::min(p, h) / e);
-            }
-            const Spread ratio = spreadOf(ratios);
-            const QString notes =
-                QStringLiteral("%1 values%2%3; db %4 ms")
-                    .arg(engineValues)
-                    .arg(engineValues == pcreValues && (!prefilter || hsValues == pcreValues)
-                             ? QString()
-                             : QStringLiteral(" (limits: %1/%2)").arg(pcreValues).arg(hsValues))
-                    .arg(usedPrefilter ? QStringLiteral(", prefiltered") : QString())
-                    .arg(compileMs, 0, 'f', 1);
-            std::printf("%6d %-7s %9.2f %9.2f %9.2f  %.2f/%.2f/%.2f       %s\n", tiles,
-                        dense ? "dense" : "sparse", spreadOf(engineRates).median,
-                        spreadOf(pcreRates).median, spreadOf(hsRates).median, ratio.min,
-                        ratio.median, ratio.max, qPrintable(notes));
-            std::fflush(stdout);
+// The enabled groups' patterns as the window tries them: the signpost group, then the text
+// groups in their order.
+QStringList enabledGroupPatterns(const PreferencesModel &preferences) {
+    QStringList patterns;
+    QList<AutoCaptureGroup> all{CaptureGroups::signpost()};
+    all.append(preferences.autoCapture());
+    for (const AutoCaptureGroup &group : std::as_const(all)) {
+        if (group.isEnabled) {
+            patterns << group.regex;
         }
     }
+    return patterns;
+}
+
+// The tile that the colon-pair group makes of "<heading>: <value>": its pattern with the
+// heading group replaced by the heading, as the window does it.
+QString colonPairTilePattern(const QString &heading) {
+    for (const AutoCaptureGroup &group : CaptureGroups::builtIn()) {
+        if (group.id == u"colon-pair") {
+            const Regex regex = CaptureGroups::compile(group);
+            const std::string line = QString(heading + QStringLiteral(": 1")).toStdString();
+            if (const auto match = regex.match(line)) {
+                if (const auto made = CaptureGroups::headingPattern(group, *match)) {
+                    return made->first;
+                }
+            }
+        }
+    }
+    return {};
+}
+
+// Lines of the colon-pair shape for the nine headings of a 3×3 window: three in four name a
+// heading ("cpu: 51234"), the others match no tile and no group.
+std::vector<std::string> colonPairLines(int count) {
+    QRandomGenerator random(9);
+    std::vector<std::string> lines;
+    lines.reserve(std::size_t(count));
+    for (int n = 0; n < count; ++n) {
+        const QString heading = headings[int(random.bounded(9))];
+        const QString number = QString::number(random.bounded(100000));
+        const QString line =
+            random.bounded(4) != 0
+                ? QString(heading + QStringLiteral(": ") + number)
+                : QStringLiteral("request %1 finished for %2").arg(number, heading);
+        lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+// The lines in which the colon-pair group has made all nine tiles, with room to spare.
+constexpr std::size_t kStartLines = 1000;
+
+// One row of the table: the engine and both limits on the same lines, `runs` times over.
+struct Case {
+    QString tiles;        // the tile count, as printed
+    QString lines;        // which lines
+    bool automatic;       // auto-capture on for the app
+    QStringList handMade; // the engine's hand-made tiles (none: the groups make them)
+    QStringList limitTiles;
+    std::vector<std::string> input;
+};
+
+void measure(PreferencesModel &preferences, const Case &row, int runs) {
+    AppSettings settings(QStringLiteral("bench"));
+    settings.useAutoCaptureGroups = row.automatic;
+    preferences.setApps({settings});
+    // A limit tries the groups only while they could make a tile: with auto-capture on and
+    // room in the grid. Hand-made tiles stand in one row, so the 3×3 grid keeps room; the
+    // colon pairs fill it within a few dozen lines.
+    const QStringList groups = row.automatic && !row.handMade.isEmpty()
+                                   ? enabledGroupPatterns(preferences)
+                                   : QStringList();
+    Limit limit{compileAll(row.limitTiles, true), compileAll(groups, false)};
+#ifdef QUORBEL_HAVE_HYPERSCAN
+    const HyperscanLimit hyperscan(row.limitTiles, groups);
+#endif
+    std::vector<double> engineRates, pcreRates, hsRates, ratios, startSeconds;
+    qint64 engineValues = 0, tiles = 0;
+    Counts pcreCounts, hsCounts;
+    const auto lineCount = double(row.input.size());
+    // Where the groups make the tiles, what making them costs: the first lines alone, in
+    // which every tile is made.
+    const std::vector<std::string> start(
+        row.input.begin(),
+        row.input.begin() + std::ptrdiff_t(std::min<std::size_t>(row.input.size(), kStartLines)));
+    for (int run = 0; run < runs; ++run) {
+        if (row.handMade.isEmpty()) {
+            qint64 startValues = 0, startTiles = 0;
+            startSeconds.push_back(
+                engine(preferences, row.handMade, start, &startValues, &startTiles));
+        }
+        const double e = engine(preferences, row.handMade, row.input, &engineValues, &tiles);
+        const double p = pcreAlone(limit, row.input, &pcreCounts);
+        double h = p;
+#ifdef QUORBEL_HAVE_HYPERSCAN
+        h = hyperscan.run(limit, row.input, &hsCounts);
+#else
+        hsCounts = pcreCounts;
+#endif
+        engineRates.push_back(lineCount / e / 1e6);
+        pcreRates.push_back(lineCount / p / 1e6);
+        hsRates.push_back(lineCount / h / 1e6);
+        ratios.push_back(std::min(p, h) / e);
+    }
+    const Spread ratio = spreadOf(ratios);
+    QString notes = QStringLiteral("%1 values").arg(engineValues);
+    if (engineValues != pcreCounts.values || hsCounts.values != pcreCounts.values) {
+        notes +=
+            QStringLiteral(" (limits: %1/%2, DIFFER)").arg(pcreCounts.values).arg(hsCounts.values);
+    }
+    if (row.handMade.isEmpty()) {
+        notes += QStringLiteral(", %1 tiles made; the first %2 lines alone %3 ms")
+                     .arg(tiles)
+                     .arg(start.size())
+                     .arg(spreadOf(startSeconds).median * 1e3, 0, 'f', 1);
+    }
+    std::printf("%6s %-7s %-4s %9.2f %9.2f %9.2f  %4.2f/%4.2f/%4.2f    %s\n", qPrintable(row.tiles),
+                qPrintable(row.lines), row.automatic ? "on" : "off", spreadOf(engineRates).median,
+                spreadOf(pcreRates).median, spreadOf(hsRates).median, ratio.min, ratio.median,
+                ratio.max, qPrintable(notes));
+    std::fflush(stdout);
+}
+
+void scalingTable(PreferencesModel &preferences, int lineCount, int runs,
+                  const QList<int> &tileCounts) {
+    // The groups as they come: only the signpost group enabled.
+    preferences.setAutoCapture(CaptureGroups::builtIn());
+    std::printf("\nscaling: %d lines per run, %d runs; median lines per second (M), and the "
+                "engine's ratio to the better limit (time of the faster limit / the engine's) "
+                "as min/median/max\n",
+                lineCount, runs);
+#ifndef QUORBEL_HAVE_HYPERSCAN
+    std::printf("(built without Hyperscan: its column repeats PCRE2's)\n");
+#endif
+    std::printf("%6s %-7s %-4s %9s %9s %9s  %-14s    %s\n", "tiles", "lines", "auto", "engine",
+                "pcre2", "hs+pcre2", "engine/best", "notes");
+    for (const int tiles : tileCounts) {
+        const QStringList patterns = scalingPatterns(tiles);
+        for (const bool dense : {true, false}) {
+            const std::vector<std::string> lines = scalingLines(tiles, dense, lineCount);
+            for (const bool automatic : {false, true}) {
+                measure(preferences,
+                        {QString::number(tiles),
+                         dense ? QStringLiteral("dense") : QStringLiteral("sparse"), automatic,
+                         patterns, patterns, lines},
+                        runs);
+            }
+        }
+    }
+
+    // The window a user gets from a followed file of colon pairs: the colon-pair group makes
+    // the nine tiles; the limits run the nine patterns it makes. Beside it the same nine
+    // tiles made by hand, with auto-capture off.
+    QStringList nine;
+    for (int i = 0; i < 9; ++i) {
+        nine << colonPairTilePattern(headings[i]);
+    }
+    auto groups = CaptureGroups::builtIn();
+    for (AutoCaptureGroup &group : groups) {
+        group.isEnabled = group.id == u"colon-pair";
+    }
+    preferences.setAutoCapture(groups);
+    const std::vector<std::string> lines = colonPairLines(lineCount);
+    measure(preferences, {QStringLiteral("9"), QStringLiteral("colon"), true, {}, nine, lines},
+            runs);
+    measure(preferences, {QStringLiteral("9"), QStringLiteral("colon"), false, nine, nine, lines},
+            runs);
+    std::printf("colon: the nine tiles' patterns, e.g. %s; with auto-capture on the groups make "
+                "them from the first lines, and the time of those lines alone shows the cost\n",
+                qPrintable(nine.first()));
+    preferences.setAutoCapture(CaptureGroups::builtIn());
 }
 
 void report(const char *name, qint64 lines, const Result &result, const QString &extra = {}) {
@@ -469,9 +747,6 @@ int main(int argc, char **argv) {
         report("eight tiles, 256 lines per item", lines,
                replay(path, preferences, alerts, tilePatterns, 256));
     }
-    if (only.isEmpty() || only == "direct") {
-        report("eight tiles, AppModel::process", lines, direct(path, preferences, tilePatterns));
-    }
     if (only.isEmpty() || only == "empty") {
         report("no tiles, an item per line", lines, replay(path, preferences, alerts, {}));
         report("no tiles, 256 lines per item", lines, replay(path, preferences, alerts, {}, 256));
@@ -487,7 +762,9 @@ int main(int argc, char **argv) {
         if (argc > 4) {
             tileCounts.clear();
             for (const QByteArray &count : QByteArray(argv[4]).split(',')) {
-                tileCounts.append(std::max(1, count.toInt()));
+                if (const int tiles = count.toInt(); tiles > 0) {
+                    tileCounts.append(tiles);
+                }
             }
         }
         scalingTable(preferences, std::min(lines, 200000), runs, tileCounts);

@@ -9,12 +9,8 @@
 #include <unistd.h>
 
 FileStreamInputProvider::FileStreamInputProvider(LogInputConfiguration configuration)
-    : ProcessInputProvider(std::move(configuration), []() -> LogProcess::LineDecoder {
-        return [](std::string_view line, std::string &text) {
-            LogProcess::appendText(line, text);
-            return true;
-        };
-    }) {}
+    // No decoder: every line is delivered as it is, UTF-8 checked once per read.
+    : ProcessInputProvider(std::move(configuration), {}) {}
 
 QStringList FileStreamInputProvider::arguments(const QString &path) {
     return {QStringLiteral("tail"), QStringLiteral("-F"), path};

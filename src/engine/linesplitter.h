@@ -83,6 +83,8 @@ public:
 
     /// Bytes held back as the start of an unfinished line.
     std::size_t pending() const { return m_length; }
+    /// The buffer: the pending() bytes, then the room from prepare(). Moved by commit().
+    const char *data() const { return m_buffer.data(); }
     /// Bytes the buffer holds on to; it shrinks again after a long line.
     std::size_t capacity() const { return m_buffer.capacity(); }
     /// How many lines were cut so far.

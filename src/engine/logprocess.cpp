@@ -1,6 +1,7 @@
 #include "engine/logprocess.h"
 
 #include "engine/linesplitter.h"
+#include "engine/logprocessbatch.h"
 #include "platform/bytecountformatter.h"
 #include "platform/helperdirectory.h"
 #include "platform/mainqueue.h"
@@ -231,8 +232,14 @@ struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
         }
     }
 
+    class Reader;
+    /// Reader thread: reads the child's pipes until it is gone; without a decoder each line
+    /// is its own text.
     void read(LineDecoder decode);
     qint32 reap();
+    /// GUI thread: hands the texts of one read to the output callback, one at a time and in
+    /// order, while this run is the current one, then lets the reader have their bytes back.
+    void handOver(const LogProcessBatch::Texts &texts, std::size_t bytes);
 };
 
 struct LogProcess::State {
@@ -266,97 +273,47 @@ struct LogProcess::State {
     }
 };
 
-void LogProcess::Session::read(LineDecoder decode) {
-    LineSplitter splitter;
-    bool sawError = false;
-    std::vector<char> errorBuffer(64 * 1024);
+// ---- Reader thread -------------------------------------------------------------------------
 
-    // The texts of one read go to the GUI thread together: one work item (and at most one
-    // wake-up) per read instead of per line keeps a fast child from flooding the queue. They
-    // are still handed over one at a time, in order, with the callback looked up for each.
-    // The texts of a read sit end to end in one UTF-8 buffer: two allocations per read, not
-    // one per line, and no QString unless the receiver asks for one.
-    struct Batch {
-        std::string bytes;
-        std::vector<std::size_t> ends;
-        bool empty() const { return ends.empty(); }
-    };
-    Batch batch;
-    const auto deliver = [&](std::string_view line) {
-        if (!flags->wantsOutput || !flags->ownerAlive) {
-            return;
-        }
-        const std::size_t start = batch.bytes.size();
-        if (decode(line, batch.bytes)) {
-            batch.ends.push_back(batch.bytes.size());
-        } else {
-            batch.bytes.resize(start);
-        }
-    };
-    // `bytes`: what the read took from the pipe; it counts as in flight until the item ran. A
-    // read that completes no line posts nothing, and its bytes wait in the splitter instead.
-    const auto flush = [&](std::size_t bytes) {
-        if (batch.empty()) {
-            return;
-        }
-        posted(bytes);
-        post([weak = owner, self = shared_from_this(), bytes, texts = std::move(batch)] {
-            const auto state = weak.lock();
-            std::size_t start = 0;
-            bool heard = false;
-            for (const std::size_t end : texts.ends) {
-                // Only the current run is heard, and only until it is stopped: a child that
-                // ignores the signals of stop() goes on writing until it is gone.
-                if (!state || !state->flags->ownerAlive || state->current != self ||
-                    self->stopRequested) {
-                    break;
-                }
-                const std::string_view text(texts.bytes.data() + start, end - start);
-                start = end;
-                // Looked up for each text: a callback may replace itself or the other one.
-                if (const auto utf8 = state->handleOutputUtf8) {
-                    (*utf8)(text);
-                } else if (const auto handler = state->handleOutput) {
-                    (*handler)(QString::fromUtf8(text.data(), qsizetype(text.size())));
-                } else {
-                    break;
-                }
-                heard = true;
-            }
-            self->released(bytes);
-            if (heard && state->flags->ownerAlive && state->handleDelivered) {
-                const auto delivered = state->handleDelivered;
-                delivered();
-            }
-        });
-        batch = Batch();
-    };
-    const auto readOut = [&] {
+/// The reader's side of one run: cuts standard output into lines, makes their texts and posts
+/// the texts of each read to the GUI thread together, and reports the first chunk of standard
+/// error. Lives on the reader thread for as long as the run reads.
+class LogProcess::Session::Reader final {
+public:
+    Reader(Session &session, LineDecoder decode)
+        : m_session(session)
+        , m_batch(std::move(decode)) {}
+
+    /// Reads standard output until it would block (true) or ends (false).
+    bool readOut() {
         return drain(
-            out.get(),
-            [&] {
-                const std::size_t room = waitForRoom();
-                return std::pair(splitter.prepare(room), room);
+            m_session.out.get(),
+            [this] {
+                const std::size_t room = m_session.waitForRoom();
+                return std::pair(m_splitter.prepare(room), room);
             },
-            [&](std::size_t got) {
-                std::lock_guard lock(flags->decoding);
-                splitter.commit(got, deliver);
+            [this](std::size_t got) {
+                std::lock_guard lock(m_session.flags->decoding);
+                m_batch.commit(m_splitter, got, wanted());
                 flush(got);
             });
-    };
-    const auto readErr = [&] {
+    }
+
+    /// Reads standard error until it would block (true) or ends (false).
+    bool readErr() {
         return drain(
-            err.get(), [&] { return std::pair(errorBuffer.data(), errorBuffer.size()); },
-            [&](std::size_t got) {
+            m_session.err.get(),
+            [this] { return std::pair(m_errorBuffer.data(), m_errorBuffer.size()); },
+            [this](std::size_t got) {
                 // Only the first chunk is reported, but the rest is still read: a child that
                 // keeps warning (tail -F does at every rotation) would otherwise fill the
                 // pipe and stall.
-                if (sawError) {
+                if (m_sawError) {
                     return;
                 }
-                sawError = true;
-                post([weak = owner, self = weak_from_this(),
-                      text = errorText(std::string_view(errorBuffer.data(), got))] {
+                m_sawError = true;
+                post([weak = m_session.owner, self = m_session.weak_from_this(),
+                      text = errorText(std::string_view(m_errorBuffer.data(), got))] {
                     auto state = weak.lock();
                     if (state && state->current && state->current == self.lock() &&
                         state->handleError) {
@@ -365,8 +322,42 @@ void LogProcess::Session::read(LineDecoder decode) {
                     }
                 });
             });
-    };
+    }
 
+    /// After the last read: the unfinished last line, if any, goes out as a text too.
+    void finish() {
+        std::lock_guard lock(m_session.flags->decoding);
+        m_batch.finish(m_splitter, wanted());
+        flush(0);
+    }
+
+private:
+    // Read under the decoding lock, which the source's destructor takes to clear ownerAlive.
+    bool wanted() const { return m_session.flags->wantsOutput && m_session.flags->ownerAlive; }
+
+    // One work item (and at most one wake-up) per read instead of per line keeps a fast child
+    // from flooding the queue. `bytes`: what the read took from the pipe; it counts as in
+    // flight until the item ran. A read that completes no line posts nothing, and its bytes
+    // wait in the splitter instead.
+    void flush(std::size_t bytes) {
+        if (m_batch.empty()) {
+            return;
+        }
+        m_session.posted(bytes);
+        post([self = m_session.shared_from_this(), bytes, texts = m_batch.take()] {
+            self->handOver(texts, bytes);
+        });
+    }
+
+    Session &m_session;
+    LineSplitter m_splitter;
+    LogProcessBatch m_batch;
+    std::vector<char> m_errorBuffer = std::vector<char>(64 * 1024);
+    bool m_sawError = false;
+};
+
+void LogProcess::Session::read(LineDecoder decode) {
+    Reader reader(*this, std::move(decode));
     bool outOpen = true;
     bool errOpen = true;
     while (outOpen || errOpen) {
@@ -394,30 +385,58 @@ void LogProcess::Session::read(LineDecoder decode) {
             break;
         }
         if (outIndex >= 0 && fds[outIndex].revents != 0) {
-            outOpen = readOut();
+            outOpen = reader.readOut();
         }
         if (errIndex >= 0 && fds[errIndex].revents != 0) {
-            errOpen = readErr();
+            errOpen = reader.readErr();
         }
         if (pidIndex >= 0 && fds[pidIndex].revents != 0) {
             // The child is gone: take what it wrote before it ended, and stop waiting for an
             // end of file that a descendant holding the pipes could delay forever.
             if (outOpen) {
-                readOut();
+                reader.readOut();
             }
             if (errOpen) {
-                readErr();
+                reader.readErr();
             }
             break;
         }
     }
-    {
-        std::lock_guard lock(flags->decoding);
-        splitter.finish(deliver);
-        flush(0);
-    }
+    reader.finish();
     out.reset();
     err.reset();
+}
+
+// ---- GUI thread ----------------------------------------------------------------------------
+
+void LogProcess::Session::handOver(const LogProcessBatch::Texts &texts, std::size_t bytes) {
+    const auto state = owner.lock();
+    const auto self = shared_from_this();
+    std::size_t start = 0;
+    bool heard = false;
+    for (const std::size_t end : texts.ends) {
+        // Only the current run is heard, and only until it is stopped: a child that ignores
+        // the signals of stop() goes on writing until it is gone.
+        if (!state || !state->flags->ownerAlive || state->current != self || stopRequested) {
+            break;
+        }
+        const std::string_view text(texts.bytes.data() + start, end - start);
+        start = end;
+        // Looked up for each text: a callback may replace itself or the other one.
+        if (const auto utf8 = state->handleOutputUtf8) {
+            (*utf8)(text);
+        } else if (const auto handler = state->handleOutput) {
+            (*handler)(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        } else {
+            break;
+        }
+        heard = true;
+    }
+    released(bytes);
+    if (heard && state->flags->ownerAlive && state->handleDelivered) {
+        const auto delivered = state->handleDelivered;
+        delivered();
+    }
 }
 
 qint32 LogProcess::Session::reap() {
@@ -443,12 +462,6 @@ namespace {
 
 void readerThread(const std::shared_ptr<LogProcess::Session> &session,
                   LogProcess::LineDecoder decode) {
-    if (!decode) {
-        decode = [](std::string_view line, std::string &text) {
-            LogProcess::appendText(line, text);
-            return true;
-        };
-    }
     session->read(std::move(decode));
     const qint32 status = session->reap();
     post([session, status] {

@@ -22,7 +22,9 @@ public:
     /// Turns one line (with LineSplitter::kPadding readable bytes after it) into the text to
     /// deliver, appended to `text` in UTF-8; false drops the line. Runs on the reader thread.
     using LineDecoder = std::function<bool(std::string_view line, std::string &text)>;
-    /// Makes the decoder for one run of the child; called on the GUI thread by run().
+    /// Makes the decoder for one run of the child; called on the GUI thread by run(). Without
+    /// a factory, or with an empty decoder, each line is its own text (as appendText makes
+    /// it), checked as UTF-8 once per read rather than line by line.
     using DecoderFactory = std::function<LineDecoder()>;
 
     /// The status reported when the child could not be started at all (as `env` reports a

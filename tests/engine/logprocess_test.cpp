@@ -1,29 +1,42 @@
+#include "engine/linesplitter.h"
 #include "engine/logprocess.h"
+#include "engine/logprocessbatch.h"
 #include "helpers/sourcerecorder.h"
 #include "platform/helperdirectory.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// A decoder that checks each line's UTF-8 on its own: what every line's text must equal.
+LogProcess::LineDecoder perLineText() {
+    return [](std::string_view line, std::string &text) {
+        LogProcess::appendText(line, text);
+        return true;
+    };
+}
 
 /// The process wrapper on its own, as a source that passes lines through.
 class FakeSource final : public InputProvider {
 public:
-    explicit FakeSource(QStringList arguments, QString program = fakeChild())
+    /// `decoders` empty: lines pass as the followed-file source passes them, checked as UTF-8
+    /// once per read.
+    explicit FakeSource(QStringList arguments, QString program = fakeChild(),
+                        LogProcess::DecoderFactory decoders = perLineText)
         : m_arguments(std::move(arguments))
-        , m_process([]() -> LogProcess::LineDecoder {
-            return [](std::string_view line, std::string &text) {
-                LogProcess::appendText(line, text);
-                return true;
-            };
-        }) {
+        , m_process(std::move(decoders)) {
         m_process.setProgram(program);
     }
 
@@ -57,7 +70,58 @@ bool isAlive(pid_t pid) {
     return ::kill(pid, 0) == 0;
 }
 
+using Chunks = std::vector<QByteArray>;
+using Texts = QList<QByteArray>;
+
+// The texts a reader makes of `chunks`, read one after the other: through the check once per
+// read (no decoder) or line by line. The lines of chunk i are dropped where `dropped[i]`, as
+// when no output callback is set.
+Texts readTexts(const Chunks &chunks, std::size_t maximumLine, bool lineByLine,
+                const std::vector<bool> &dropped = {}) {
+    LineSplitter splitter(maximumLine);
+    LogProcessBatch batch(lineByLine ? perLineText() : LogProcess::LineDecoder());
+    Texts texts;
+    const auto take = [&] {
+        const LogProcessBatch::Texts taken = batch.take();
+        std::size_t start = 0;
+        for (const std::size_t end : taken.ends) {
+            texts.append(QByteArray(taken.bytes.data() + start, qsizetype(end - start)));
+            start = end;
+        }
+    };
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const QByteArray &chunk = chunks[i];
+        char *room = splitter.prepare(std::size_t(chunk.size()));
+        std::memcpy(room, chunk.constData(), std::size_t(chunk.size()));
+        batch.commit(splitter, std::size_t(chunk.size()), i >= dropped.size() || !dropped[i]);
+        take();
+    }
+    batch.finish(splitter);
+    take();
+    return texts;
+}
+
+// Standard error to /dev/null while `body` runs: the splitter reports every line it cuts.
+template <typename Body>
+void quietly(Body body) {
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, STDERR_FILENO);
+    body();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(null);
+    ::close(saved);
+}
+
+QString hex(const QByteArray &bytes) {
+    return QString::fromLatin1(bytes.toHex());
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Chunks)
 
 class LogProcessTest : public QObject {
     Q_OBJECT
@@ -87,6 +151,142 @@ private slots:
         QCOMPARE(recorder.outputs, expected);
         QVERIFY(recorder.terminations.empty());
         QVERIFY(!recorder.offGuiThread);
+    }
+
+    void utf8CheckedOncePerReadGivesTheTextsOfTheLineByLineCheck_data() {
+        QTest::addColumn<Chunks>("chunks");
+        QTest::addColumn<int>("maximumLine");
+
+        const int whole = int(LineSplitter::kMaximumLine);
+        QTest::newRow("a bad byte inside a line") << Chunks{"good\nba\xFF"
+                                                            "d\nalso good\n"}
+                                                  << whole;
+        QTest::newRow("a lead byte just before the line end") << Chunks{"caf\xC3\nnext\n"} << whole;
+        QTest::newRow("a continuation byte beginning a line") << Chunks{"one\n\xA9two\n"} << whole;
+        QTest::newRow("a character split across reads") << Chunks{"Caf\xC3", "\xA9\nok\n"} << whole;
+        QTest::newRow("a four-byte character split in three reads")
+            << Chunks{"\xF0\x9F", "\x98", "\x80 smile\n"} << whole;
+        // Joined without their line end, the two halves would make one good character.
+        QTest::newRow("halves of a character either side of a line end")
+            << Chunks{"x\xC3\n\xA9y\n"} << whole;
+        QTest::newRow("the same halves in two reads") << Chunks{"x\xC3", "\n\xA9y\n"} << whole;
+        QTest::newRow("line ends of more than one byte, cut between reads")
+            << Chunks{"a\xC2",
+                      "\x85"
+                      "b\xE2\x80",
+                      "\xA8"
+                      "c\xE2\x80\xA9"
+                      "d\n"}
+            << whole;
+        QTest::newRow("a read ending in a whole two-byte character")
+            << Chunks{"one\ncaf\xC3\xA9", "\n"} << whole;
+        QTest::newRow("an overlong slash and a lone surrogate")
+            << Chunks{"\xC0\xAF\nok\n\xED\xA0\x80\n"} << whole;
+        QTest::newRow("a bad unfinished line at the end of the stream")
+            << Chunks{"fine\ntail\xC3"} << whole;
+        QTest::newRow("a line cut at the cap inside a character")
+            << Chunks{"abcdefg\xC3\xA9xyz\nok\n"} << 8;
+        QTest::newRow("a cut line whose dropped rest holds bad bytes")
+            << Chunks{"abcdefghij\xFF\xFEk", "lm\xC3\nok\n"} << 8;
+        QTest::newRow("a long line in many reads, a bad byte late in it")
+            << Chunks{"abcd", "efgh", "ij\xC3\xA9", "klmn", "op\xFF", "qr\n", "ok\n"} << whole;
+        QTest::newRow("a long line in many reads, its characters cut between them")
+            << Chunks{"ab\xE2", "\x82\xAC", "cd\xF0\x9F", "\x98\x80", "\xC3", "\xA9\n"} << whole;
+        QTest::newRow("an unfinished line cut at the cap across reads")
+            << Chunks{"abcdef", "gh\xE2\x82", "\xACxyz\nok\xFF\n"} << 8;
+    }
+
+    void utf8CheckedOncePerReadGivesTheTextsOfTheLineByLineCheck() {
+        QFETCH(Chunks, chunks);
+        QFETCH(int, maximumLine);
+        Texts once;
+        Texts lineByLine;
+        quietly([&] {
+            once = readTexts(chunks, std::size_t(maximumLine), false);
+            lineByLine = readTexts(chunks, std::size_t(maximumLine), true);
+        });
+        QCOMPARE(once, lineByLine);
+    }
+
+    // Streams of good and bad bytes, cut into reads at random places: the check once per read
+    // always gives what the check of each line gives.
+    void utf8CheckedOncePerReadAgreesOnRandomStreams() {
+        const std::vector<QByteArray> pieces = {
+            "a",        "line ",        "\n",          "\r\n",         "\x0B",
+            "\xC2\x85", "\xE2\x80\xA8", "\xC3\xA9",    "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+            "\xC3",     "\xA9",         "\x80",        "\xE2\x82",     "\xFF",
+            "\xF0\x9F", "\xC0\xAF",     "\xED\xA0\x80"};
+        QRandomGenerator random(2026);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray stream;
+            const int count = int(random.bounded(1, 40));
+            for (int i = 0; i < count; ++i) {
+                stream += pieces[std::size_t(random.bounded(int(pieces.size())))];
+            }
+            Chunks chunks;
+            for (qsizetype at = 0; at < stream.size();) {
+                const qsizetype length = random.bounded(1, 12);
+                chunks.push_back(stream.mid(at, length));
+                at += length;
+            }
+            const std::size_t maximumLine = random.bounded(4) == 0 ? 6 : LineSplitter::kMaximumLine;
+            // Now and then a read whose lines nobody wants.
+            std::vector<bool> dropped;
+            for (std::size_t i = 0; i < chunks.size(); ++i) {
+                dropped.push_back(random.bounded(8) == 0);
+            }
+            Texts once;
+            Texts lineByLine;
+            quietly([&] {
+                once = readTexts(chunks, maximumLine, false, dropped);
+                lineByLine = readTexts(chunks, maximumLine, true, dropped);
+            });
+            if (once != lineByLine) {
+                QByteArray reads;
+                for (const QByteArray &chunk : chunks) {
+                    reads += chunk.toHex() + ' ';
+                }
+                QFAIL(qPrintable(QStringLiteral("reads %1, cap %2")
+                                     .arg(QString::fromLatin1(reads))
+                                     .arg(maximumLine)));
+            }
+        }
+    }
+
+    // Through a real child whose writes cut lines and characters: a source that checks once
+    // per read delivers what one that checks every line delivers.
+    void aChildsBadBytesReachTheWindowAsLineByLine_data() {
+        QTest::addColumn<Chunks>("writes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("bad bytes inside a line and at its end")
+            << Chunks{"good\nba\xFF"
+                      "d\ncaf\xC3\nlast\n"}
+            << QStringList{"good", "<4 bytes of non-utf8 data>", "<4 bytes of non-utf8 data>",
+                           "last"};
+        QTest::newRow("a character and a bad line cut between writes")
+            << Chunks{"Caf\xC3", "\xA9\nx\xC3", "\n\xA9y\nend"}
+            << QStringList{"Café", "<2 bytes of non-utf8 data>", "<2 bytes of non-utf8 data>",
+                           "end"};
+    }
+
+    void aChildsBadBytesReachTheWindowAsLineByLine() {
+        QFETCH(Chunks, writes);
+        QFETCH(QStringList, expected);
+        QStringList arguments{"writes"};
+        for (const QByteArray &write : writes) {
+            arguments << hex(write);
+        }
+        FakeSource once(arguments, fakeChild(), {});
+        FakeSource lineByLine(arguments);
+        SourceRecorder onceRecorder;
+        SourceRecorder lineByLineRecorder;
+        onceRecorder.attach(once);
+        lineByLineRecorder.attach(lineByLine);
+        once.run();
+        lineByLine.run();
+        QTRY_VERIFY_WITH_TIMEOUT(!once.isRunning() && !lineByLine.isRunning(), 20000);
+        QCOMPARE(onceRecorder.outputs, expected);
+        QCOMPARE(lineByLineRecorder.outputs, expected);
     }
 
     void aFastChildWaitsForTheWindowAndLosesNothing_data() {

@@ -99,6 +99,19 @@ int main(int argc, char **argv) {
         put(1, "\xA9\r\n\nlast\n");
         return 0;
     }
+    if (mode == "writes") {
+        // Each further argument, in hexadecimal, is one write, a pause apart: any bytes at
+        // all, cut where the test wants them cut.
+        for (int i = 2; i < argc; ++i) {
+            std::string bytes;
+            for (const char *hex = argv[i]; hex[0] != 0 && hex[1] != 0; hex += 2) {
+                bytes += char(std::stoi(std::string(hex, 2), nullptr, 16));
+            }
+            put(1, bytes);
+            pause(100);
+        }
+        return 0;
+    }
     if (mode == "nofinalnewline") {
         put(1, "one\ntwo");
         return 0;
