@@ -2,8 +2,25 @@
 
 #include "engine/allowedheadlinecharacters.h"
 #include "engine/capturegroups.h"
+#include "engine/literalfilter.h"
 #include "storage/generalpreferences.h"
 #include "storage/preferencesmodel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool holds(std::string_view text, const std::string &literal, const std::string &required) {
+    if (!literal.empty() && !::memmem(text.data(), text.size(), literal.data(), literal.size())) {
+        return false;
+    }
+    return std::all_of(required.begin(), required.end(), [text](char c) {
+        return std::memchr(text.data(), c, text.size()) != nullptr;
+    });
+}
+
+} // namespace
 
 AutoCaptureMatcher::AutoCaptureMatcher(QObject *parent)
     : QObject(parent) {}
@@ -51,7 +68,8 @@ const AutoCaptureMatcher::Groups &AutoCaptureMatcher::gather() {
             // A pattern that does not compile is left out, without a message, until the
             // preferences change: compiling the same text again would fail the same way.
             if (const Regex *regex = compiled(group.regex)) {
-                groups->enabled.push_back({group, regex});
+                groups->enabled.push_back({group, regex, LiteralFilter::leadingLiteral(group.regex),
+                                           LiteralFilter::requiredCharacters(group.regex)});
             }
         }
         groups->active = !groups->enabled.empty();
@@ -74,10 +92,12 @@ const Regex *AutoCaptureMatcher::compiled(const QString &pattern) {
 std::vector<AutoCaptureMatcher::Proposal> AutoCaptureMatcher::propose(std::string_view text) {
     std::vector<Proposal> proposals;
     // Held: the groups stay as gathered for the whole text.
-    const std::shared_ptr<const Groups> groups = (gathered(), m_groups);
-    for (const auto &[group, regex] : groups->enabled) {
-        // Most texts match no group: they are told apart without building a match.
-        if (!regex->find(text, 0).matched) {
+    gathered();
+    const std::shared_ptr<const Groups> groups = m_groups;
+    for (const auto &[group, regex, literal, required] : groups->enabled) {
+        // Most texts match no group: they are told apart without building a match, most
+        // cheaply by what a match would hold (with case, as groups are matched).
+        if (!holds(text, literal, required) || !regex->find(text, 0).matched) {
             continue;
         }
         const auto match = regex->match(text);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,10 @@ private:
         struct Enabled {
             AutoCaptureGroup group;
             const Regex *regex = nullptr;
+            // What every match begins with (the signpost group's "signpostEvent:") and the
+            // characters it holds (the colon-pair group's ":"); either may be empty.
+            std::string literal;
+            std::string required;
         };
         bool active = false;
         qint64 maximumColumns = 0;

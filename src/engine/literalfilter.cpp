@@ -20,15 +20,86 @@ bool isAsciiAlphanumeric(char c) {
 
 } // namespace
 
+namespace {
+
+// An alternative anywhere may do without a literal; "(?" may switch caselessness or the
+// reading of blanks, or look behind; "(*" sets options; quoting hides syntax.
+bool isReadable(std::string_view text) {
+    for (const std::string_view refused : {"|", "(?", "(*", "\\Q"}) {
+        if (text.find(refused) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string LiteralFilter::requiredCharacters(const QString &pattern) {
+    const QByteArray utf8 = pattern.toUtf8();
+    const std::string_view text(utf8.constData(), std::size_t(utf8.size()));
+    if (!isReadable(text)) {
+        return {};
+    }
+    std::string required;
+    int depth = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        char plain = 0;
+        std::size_t width = 1;
+        if (c == '\\') {
+            if (pos + 1 >= text.size()) {
+                return {};
+            }
+            const char escaped = text[pos + 1];
+            if (!isAsciiAlphanumeric(escaped) && escaped > 0x20 && escaped < 0x7F) {
+                plain = escaped;
+            }
+            width = 2;
+        } else if (c == '[') {
+            // A class stands for one character of many: passed over to its end.
+            std::size_t end = pos + 1;
+            if (end < text.size() && text[end] == '^') {
+                ++end;
+            }
+            if (end < text.size() && text[end] == ']') {
+                ++end;
+            }
+            while (end < text.size() && text[end] != ']') {
+                end += text[end] == '\\' ? 2 : 1;
+            }
+            if (end >= text.size()) {
+                return {};
+            }
+            width = end + 1 - pos;
+        } else if (c == '{' && text.find('}', pos) != std::string_view::npos) {
+            // A repeat count, or braces PCRE2 reads as such: none of it is a character.
+            width = text.find('}', pos) + 1 - pos;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth < 0) {
+                return {};
+            }
+        } else if (!isSyntax(c) && c >= 0x20 && c < 0x7F) {
+            plain = c;
+        }
+        const bool optional = pos + width < text.size() && text[pos + width] != '+' &&
+                              isQuantifier(text[pos + width]);
+        if (plain != 0 && depth == 0 && !optional && required.find(plain) == std::string::npos) {
+            required += plain;
+        }
+        pos += width;
+    }
+    return depth == 0 ? required : std::string();
+}
+
 std::string LiteralFilter::leadingLiteral(const QString &pattern) {
     const QByteArray utf8 = pattern.toUtf8();
     const std::string_view text(utf8.constData(), std::size_t(utf8.size()));
-    // An alternative anywhere may do without the literal; "(?" may switch caselessness or the
-    // reading of blanks, or look behind; "(*" sets options; quoting hides syntax.
-    for (const std::string_view refused : {"|", "(?", "(*", "\\Q"}) {
-        if (text.find(refused) != std::string_view::npos) {
-            return {};
-        }
+    if (!isReadable(text)) {
+        return {};
     }
     std::string literal;
     std::size_t pos = text.starts_with('^') ? 1 : 0;
@@ -56,13 +127,17 @@ std::string LiteralFilter::leadingLiteral(const QString &pattern) {
         if (pos + width < text.size() && isQuantifier(text[pos + width])) {
             break;
         }
-        literal += char(kFold[static_cast<unsigned char>(plain)]);
+        literal += plain;
         pos += width;
     }
     return literal.size() >= 2 ? literal : std::string();
 }
 
-void LiteralFilter::add(const std::string &literal, int slot) {
+void LiteralFilter::add(const std::string &written, int slot) {
+    std::string literal = written;
+    for (char &c : literal) {
+        c = char(kFold[static_cast<unsigned char>(c)]);
+    }
     const auto pair = std::uint16_t(unsigned(static_cast<unsigned char>(literal[0])) |
                                     unsigned(static_cast<unsigned char>(literal[1])) << 8);
     m_pairs[pair >> 6] |= std::uint64_t(1) << (pair & 63);

@@ -16,14 +16,20 @@
 /// matcher's table; a plain value, read by one thread at a time.
 class LiteralFilter final {
 public:
-    /// The literal that every match of `pattern` begins with, as ASCII folded to lower case, or
-    /// empty when the pattern has none of at least two characters or is of a kind that this
-    /// reading cannot vouch for (an alternative, an option or a construct group "(?", quoting).
-    /// Only plain characters and escaped punctuation are read, after an optional leading "^";
-    /// a character that a quantifier follows is not part of it.
+    /// The literal (ASCII) that every match of `pattern` begins with, or empty when the pattern
+    /// has none of at least two characters or is of a kind that this reading cannot vouch for
+    /// (an alternative, an option or a construct group "(?", quoting). Only plain characters
+    /// and escaped punctuation are read, after an optional leading "^"; a character that a
+    /// quantifier follows is not part of it.
     static std::string leadingLiteral(const QString &pattern);
+    /// The ASCII characters that every match of `pattern` holds, matched with case: those that
+    /// stand alone outside every group and class, without a quantifier that allows none (the
+    /// ":" of "(.+)\s*\:\s+(.+)"); empty for a pattern of a kind that leadingLiteral()
+    /// refuses. A text without one of them cannot match.
+    static std::string requiredCharacters(const QString &pattern);
 
-    /// Lets `literal` (from leadingLiteral(), at least two characters) stand for `slot`.
+    /// Lets `literal` (from leadingLiteral(), at least two characters) stand for `slot`,
+    /// compared without case.
     void add(const std::string &literal, int slot);
     bool empty() const { return m_entries.empty(); }
 

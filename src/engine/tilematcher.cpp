@@ -151,23 +151,23 @@ void TileMatcher::rebuild() {
         }
     }
 
-    // The patterns with a literal go to the literal filter; Hyperscan speaks for the others.
+    // A pattern with a literal goes to the literal filter, and into the Hyperscan database by
+    // its literal alone, which Hyperscan finds fast in a long line; the others go in whole.
     std::vector<bool> byLiteral(table->patterns.size(), false);
-    if (wantsLiteralFilter(qsizetype(table->patterns.size()))) {
-        for (std::size_t i = 0; i < table->patterns.size(); ++i) {
-            const std::string literal =
-                LiteralFilter::leadingLiteral(table->patterns[i].regex.pattern());
-            if (!literal.empty()) {
-                table->literals.add(literal, int(i));
-                byLiteral[i] = true;
-            }
-        }
-    }
+    std::vector<QString> keys(table->patterns.size());
+    const bool literalFilter = wantsLiteralFilter(qsizetype(table->patterns.size()));
     QStringList patterns;
     for (std::size_t i = 0; i < table->patterns.size(); ++i) {
         const QString &pattern = table->patterns[i].regex.pattern();
-        if (!byLiteral[i] && !patterns.contains(pattern)) {
-            patterns.append(pattern);
+        const std::string literal =
+            literalFilter ? LiteralFilter::leadingLiteral(pattern) : std::string();
+        if (!literal.empty()) {
+            table->literals.add(literal, int(i));
+            byLiteral[i] = true;
+        }
+        keys[i] = literal.empty() ? pattern : Regex::escape(QString::fromStdString(literal));
+        if (!patterns.contains(keys[i])) {
+            patterns.append(keys[i]);
         }
     }
 
@@ -199,10 +199,11 @@ void TileMatcher::rebuild() {
             table->slotsOfId.resize(std::size_t(known.size()));
             for (std::size_t i = 0; i < table->patterns.size(); ++i) {
                 Slot &slot = table->patterns[i];
-                slot.prefilterId = byLiteral[i] ? -1 : ids.value(slot.regex.pattern(), -1);
+                slot.prefilterId = ids.value(keys[i], -1);
                 if (slot.prefilterId >= 0) {
                     ++table->prefiltered;
                     table->slotsOfId[std::size_t(slot.prefilterId)].push_back(int(i));
+                    table->wholeInDatabase = table->wholeInDatabase || !byLiteral[i];
                 }
             }
             table->prefilter = m_prefilter;
@@ -214,11 +215,16 @@ void TileMatcher::rebuild() {
     table->filtered = !table->literals.empty() || table->usablePrefilter;
     if (table->filtered) {
         for (std::size_t i = 0; i < table->patterns.size(); ++i) {
-            const bool byPrefilter = table->usablePrefilter && table->patterns[i].prefilterId >= 0;
-            if (!byLiteral[i] && !byPrefilter) {
+            const bool inDatabase = table->usablePrefilter && table->patterns[i].prefilterId >= 0;
+            if (!inDatabase) {
+                table->notInDatabase.push_back(int(i));
+            }
+            if (!byLiteral[i] && !inDatabase) {
                 table->unfiltered.push_back(int(i));
             }
         }
+        // Without the literal filter, every line goes through the database.
+        table->wholeInDatabase = table->wholeInDatabase || table->literals.empty();
     }
     if (m_busy > 0 && m_table) {
         m_retired.push_back(std::move(m_table));
@@ -361,7 +367,10 @@ bool TileMatcher::matchCandidates(const Table &current, std::string_view line,
                                   std::vector<Capture> &captures) {
     std::vector<int> &candidates = m_candidateSlots;
     candidates.clear();
-    if (const Prefilter *prefilter = current.usablePrefilter) {
+    // One scan: the database when it holds whole patterns (it must run anyway) or the line is
+    // long (where it finds literals faster than the pairs do), else the literal filter.
+    const Prefilter *prefilter = current.usablePrefilter;
+    if (prefilter && (current.wholeInDatabase || line.size() >= kLongLine)) {
         m_candidates.clear();
         if (!prefilter->scan(line, m_candidates)) {
             return tryEverySlot(current, line, captures);
@@ -370,9 +379,12 @@ bool TileMatcher::matchCandidates(const Table &current, std::string_view line,
             const auto &ofId = current.slotsOfId[id];
             candidates.insert(candidates.end(), ofId.begin(), ofId.end());
         }
+        candidates.insert(candidates.end(), current.notInDatabase.begin(),
+                          current.notInDatabase.end());
+    } else {
+        current.literals.scan(line, candidates);
+        candidates.insert(candidates.end(), current.unfiltered.begin(), current.unfiltered.end());
     }
-    current.literals.scan(line, candidates);
-    candidates.insert(candidates.end(), current.unfiltered.begin(), current.unfiltered.end());
     if (candidates.size() > 1) {
         // In slot order, each once: one line's values come out in the order of the tiles.
         std::sort(candidates.begin(), candidates.end());

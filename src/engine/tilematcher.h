@@ -21,10 +21,12 @@ class TileRow;
 /// compiled patterns, rebuilt when the grid, a tile's pattern or a tile's kind changes, and the
 /// one pass of a text over it: the text is cut into lines once and each line goes to every
 /// pattern, or, from two patterns on, only to those the prefilters let through. A pattern that
-/// begins with a literal (every automatic tile's does) is ruled in or out by the
-/// `LiteralFilter`; from a few of the others on, the window's Hyperscan prefilter decides for
-/// them. That one is compiled on a worker; until it is ready (and for the patterns it refuses
-/// or that changed since) they are tried on every line. Owned by one AppModel; GUI thread.
+/// begins with a literal (every automatic tile's does) is ruled in or out by that literal: on a
+/// short line by the `LiteralFilter`, on a long one by the window's Hyperscan database, which
+/// from four patterns on holds the literals and the other patterns whole (then it decides for
+/// every line). The database is compiled on a worker; until it is ready (and for the patterns
+/// it refuses or that changed since) what it would decide is tried on every line. Owned by one
+/// AppModel; GUI thread.
 class TileMatcher final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TileMatcher)
@@ -38,6 +40,9 @@ public:
     static constexpr int kPrefilterFrom = 4;
     /// With one pattern, PCRE2's own search for its first character is as cheap as the filter.
     static constexpr int kLiteralFilterFrom = 2;
+    /// From this length on a line's literals are found by the Hyperscan database, when there is
+    /// one: the literal filter looks at every pair of bytes, Hyperscan at blocks of them.
+    static constexpr std::size_t kLongLine = 32;
 
     explicit TileMatcher(QObject *parent = nullptr);
     ~TileMatcher() override;
@@ -130,9 +135,14 @@ private:
         // The slots whose literal rules a line in or out.
         LiteralFilter literals;
         // Whether a plain-ASCII line goes to its candidates only; then `unfiltered` lists the
-        // slots that no prefilter speaks for, tried on every line.
+        // slots that neither the literal filter nor the database speaks for, and
+        // `notInDatabase` those the database does not, tried on every line.
         bool filtered = false;
         std::vector<int> unfiltered;
+        std::vector<int> notInDatabase;
+        // Whether the database holds a whole pattern (one without a literal), so that it is
+        // scanned on every line.
+        bool wholeInDatabase = false;
     };
     // What the GUI thread and a prefilter build share.
     struct Build {
