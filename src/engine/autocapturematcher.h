@@ -77,7 +77,8 @@ private:
     const Groups &gathered() { return m_groups ? *m_groups : gather(); }
     const Groups &gather();
     void forget();
-    /// The group pattern compiled (case-sensitive), or null when it does not compile.
+    /// The group pattern compiled (case-sensitive), or null when it does not compile; a failure
+    /// is not kept, so the gathering after the next change of the preferences tries again.
     const Regex *compiled(const QString &pattern);
 
     QPointer<PreferencesModel> m_preferences;
