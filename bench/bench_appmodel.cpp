@@ -12,7 +12,7 @@
 // tile matched, as long as a new tile would still fit.
 // Usage: bench_appmodel [lines (default 1000000)] [eight|empty|auto|scaling (one set-up
 // alone, for profiling)] [runs of the scaling table (default 5)] [its tile counts (default
-// 1,8,32,128)]
+// 1,8,32,128; 0 for the colon-pair rows alone)]
 
 #include "engine/appmodel.h"
 #include "engine/autocapturegroup.h"
@@ -581,6 +581,9 @@ std::vector<std::string> colonPairLines(int count) {
     return lines;
 }
 
+// The lines in which the colon-pair group has made all nine tiles, with room to spare.
+constexpr std::size_t kStartLines = 1000;
+
 // One row of the table: the engine and both limits on the same lines, `runs` times over.
 struct Case {
     QString tiles;        // the tile count, as printed
@@ -605,11 +608,21 @@ void measure(PreferencesModel &preferences, const Case &row, int runs) {
 #ifdef QUORBEL_HAVE_HYPERSCAN
     const HyperscanLimit hyperscan(row.limitTiles, groups);
 #endif
-    std::vector<double> engineRates, pcreRates, hsRates, ratios;
+    std::vector<double> engineRates, pcreRates, hsRates, ratios, startSeconds;
     qint64 engineValues = 0, tiles = 0;
     Counts pcreCounts, hsCounts;
     const auto lineCount = double(row.input.size());
+    // Where the groups make the tiles, what making them costs: the first lines alone, in
+    // which every tile is made.
+    const std::vector<std::string> start(
+        row.input.begin(),
+        row.input.begin() + std::ptrdiff_t(std::min<std::size_t>(row.input.size(), kStartLines)));
     for (int run = 0; run < runs; ++run) {
+        if (row.handMade.isEmpty()) {
+            qint64 startValues = 0, startTiles = 0;
+            startSeconds.push_back(
+                engine(preferences, row.handMade, start, &startValues, &startTiles));
+        }
         const double e = engine(preferences, row.handMade, row.input, &engineValues, &tiles);
         const double p = pcreAlone(limit, row.input, &pcreCounts);
         double h = p;
@@ -630,7 +643,10 @@ void measure(PreferencesModel &preferences, const Case &row, int runs) {
             QStringLiteral(" (limits: %1/%2, DIFFER)").arg(pcreCounts.values).arg(hsCounts.values);
     }
     if (row.handMade.isEmpty()) {
-        notes += QStringLiteral(", %1 tiles made").arg(tiles);
+        notes += QStringLiteral(", %1 tiles made; the first %2 lines alone %3 ms")
+                     .arg(tiles)
+                     .arg(start.size())
+                     .arg(spreadOf(startSeconds).median * 1e3, 0, 'f', 1);
     }
     std::printf("%6s %-7s %-4s %9.2f %9.2f %9.2f  %4.2f/%4.2f/%4.2f    %s\n", qPrintable(row.tiles),
                 qPrintable(row.lines), row.automatic ? "on" : "off", spreadOf(engineRates).median,
@@ -683,7 +699,9 @@ void scalingTable(PreferencesModel &preferences, int lineCount, int runs,
             runs);
     measure(preferences, {QStringLiteral("9"), QStringLiteral("colon"), false, nine, nine, lines},
             runs);
-    std::printf("colon: the nine tiles' patterns, e.g. %s\n", qPrintable(nine.first()));
+    std::printf("colon: the nine tiles' patterns, e.g. %s; with auto-capture on the groups make "
+                "them from the first lines, and the time of those lines alone shows the cost\n",
+                qPrintable(nine.first()));
     preferences.setAutoCapture(CaptureGroups::builtIn());
 }
 
@@ -744,7 +762,9 @@ int main(int argc, char **argv) {
         if (argc > 4) {
             tileCounts.clear();
             for (const QByteArray &count : QByteArray(argv[4]).split(',')) {
-                tileCounts.append(std::max(1, count.toInt()));
+                if (const int tiles = count.toInt(); tiles > 0) {
+                    tileCounts.append(tiles);
+                }
             }
         }
         scalingTable(preferences, std::min(lines, 200000), runs, tileCounts);

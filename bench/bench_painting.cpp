@@ -3,10 +3,13 @@
 // ("cpu: 51234", three in four lines with a pair, nine headings) at a steady rate, so every
 // window fills its 3×3 grid with the automatic tiles a user gets. Measures the CPU time of this
 // process (utime + stime from /proc, all its threads; the writer and the `tail` children are
-// other processes) over the flood as a share of one core, and checks after the flood that every
+// other processes) over the flood as a share of one core (also from its third second on, once
+// the windows have made their tiles), and checks after the flood that every
 // tile and every view shows the last value and the exact update count.
 //
 // Usage: bench_painting [seconds 30] [runs 3] [windows 16] [lines/s per window 10000]
+//        [--kinds]   (saved layouts in place of automatic tiles: text, chart, progress, toggle and
+//                     interval timer tiles beside the activity tile, each fed by its own lines)
 //        [--unmapped N]   (unmaps N of the windows for the flood, as minimising does, through
 //                          xdotool, and maps them again before the check)
 //        [--detail]   (also the CPU of each second and the paint events per widget class; costs a
@@ -18,6 +21,7 @@
 #include "engine/tilemodel.h"
 #include "shell/appwindow.h"
 #include "storage/alertqueue.h"
+#include "storage/appfilesystem.h"
 #include "storage/launcharguments.h"
 #include "storage/preferencesmodel.h"
 #include "tiles/textview.h"
@@ -30,6 +34,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -54,21 +61,95 @@ namespace {
 constexpr std::array<const char *, 9> kHeadings = {
     "cpu", "memory", "disk", "network", "threads", "queue", "latency", "errors", "sessions"};
 
+// With --kinds, a saved layout of eight tiles of the other five kinds beside the activity tile,
+// each fed by its own lines (the interval timer by signpost texts).
+struct KindTile {
+    const char *type;
+    const char *regex;
+};
+constexpr std::array<KindTile, 8> kKindTiles = {{
+    {"text", "cpu\\s*\\:\\s+(.+)"},
+    {"progressCircular", "load\\s*\\:\\s+(.+)"},
+    {"toggle", "enabled\\s*\\:\\s+(.+)"},
+    {"chart", "temperature\\s*\\:\\s+(.+)"},
+    {"text", "memory\\s*\\:\\s+(.+)"},
+    {"chart", "disk\\s*\\:\\s+(.+)"},
+    {"progressCircular", "queue\\s*\\:\\s+(.+)"},
+    {"intervalTimer", "signpostEvent:render:(.+)"},
+}};
+
+bool g_kinds = false;
+
 // Line `i` of every file: a pair for three lines in four, a plain line for the fourth.
 bool isPairLine(qint64 i) {
     return i % 4 != 3;
 }
-int headingOf(qint64 i) {
-    return int((i - i / 4) % qint64(kHeadings.size()));
+qint64 pairIndex(qint64 i) {
+    return i - i / 4;
 }
-qint64 valueOf(qint64 i) {
-    return 51234 + i;
+int headingOf(qint64 i) {
+    const qint64 count = g_kinds ? qint64(kKindTiles.size()) : qint64(kHeadings.size());
+    return int(pairIndex(i) % count);
+}
+// The value the line carries, as the tile captures it.
+std::string valueText(qint64 i) {
+    if (!g_kinds) {
+        return std::to_string(51234 + i);
+    }
+    switch (headingOf(i)) {
+    case 1:
+    case 6:
+        return std::to_string(i % 101) + "%";
+    case 2:
+        return (i / 700) % 2 ? "true" : "false";
+    case 3:
+    case 5:
+        return std::to_string(i % 50);
+    case 7: {
+        // Intervals of about a second of signpost time, begun and ended in turn.
+        const bool begins = (pairIndex(i) / 8) % 2 == 0;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", 700000000.0 + double(i) / 1000.0);
+        return std::string(begins ? "begin-" : "end-") + seconds;
+    }
+    default:
+        return std::to_string(51234 + i);
+    }
 }
 std::string lineText(qint64 i) {
     if (!isPairLine(i)) {
         return "request served in time " + std::to_string(i) + "\n";
     }
-    return std::string(kHeadings[size_t(headingOf(i))]) + ": " + std::to_string(valueOf(i)) + "\n";
+    if (!g_kinds) {
+        return std::string(kHeadings[size_t(headingOf(i))]) + ": " + valueText(i) + "\n";
+    }
+    static constexpr std::array<const char *, 8> prefixes = {
+        "cpu: ",    "load: ", "enabled: ", "temperature: ",
+        "memory: ", "disk: ", "queue: ",   "signpostEvent:render:"};
+    return std::string(prefixes[size_t(headingOf(i))]) + valueText(i) + "\n";
+}
+
+// The saved layout of --kinds for the window that follows `path`.
+QByteArray kindsLayout(const QString &path) {
+    QJsonArray rows;
+    QJsonArray row;
+    QJsonObject activity{{"tileType", "activity"}, {"tileSize", "single"}, {"regex", ".+"}};
+    row.append(activity);
+    for (const KindTile &tile : kKindTiles) {
+        if (row.size() == 3) {
+            rows.append(QJsonObject{{"index", rows.size()}, {"tiles", row}});
+            row = QJsonArray();
+        }
+        QJsonObject object{{"tileType", tile.type},
+                           {"tileSize", "single"},
+                           {"regex", QString::fromUtf8(tile.regex)}};
+        if (QByteArray(tile.type) == "chart") {
+            object.insert("historyLength", 20);
+        }
+        row.append(object);
+    }
+    rows.append(QJsonObject{{"index", rows.size()}, {"tiles", row}});
+    return QJsonDocument(QJsonObject{{"processName", path}, {"tiles", rows}}).toJson();
 }
 
 double monotonicSeconds() {
@@ -164,15 +245,30 @@ struct Expected {
 
 // What each heading's tile must show after `lines` lines, and how many texts there were.
 std::vector<Expected> expectations(qint64 lines) {
-    std::vector<Expected> expected(kHeadings.size());
+    std::vector<Expected> expected(g_kinds ? kKindTiles.size() : kHeadings.size());
     for (qint64 i = 0; i < lines; ++i) {
         if (isPairLine(i)) {
             Expected &e = expected[size_t(headingOf(i))];
             ++e.count;
-            e.last = QString::number(valueOf(i));
+            e.last = QString::fromStdString(valueText(i));
         }
     }
     return expected;
+}
+
+// Which heading a tile follows: its automatic heading, or with --kinds its pattern.
+int headingIndex(const TileModel &tile) {
+    if (g_kinds) {
+        for (size_t k = 0; k < kKindTiles.size(); ++k) {
+            if (tile.regex() == QString::fromUtf8(kKindTiles[k].regex)) {
+                return int(k);
+            }
+        }
+        return -1;
+    }
+    const QString heading = tile.autoCaptureHeadline().value_or(QString());
+    const auto *found = std::find(kHeadings.begin(), kHeadings.end(), heading);
+    return found == kHeadings.end() ? -1 : int(found - kHeadings.begin());
 }
 
 // The differences between what the windows show and what they must show; empty when exact.
@@ -193,14 +289,14 @@ QStringList mismatches(const QList<QPointer<AppWindow>> &windows, qint64 lines,
                 want.count = activityBase + lines;
                 want.last = QString::number(want.count);
             } else {
-                const QString heading = tile->autoCaptureHeadline().value_or(QString());
-                const auto *found = std::find(kHeadings.begin(), kHeadings.end(), heading);
-                if (found == kHeadings.end()) {
-                    problems << name + QStringLiteral(": a tile of unknown heading ") + heading;
+                const int heading = headingIndex(*tile);
+                if (heading < 0) {
+                    problems << name + QStringLiteral(": a tile of unknown heading ") +
+                                    tile->regex();
                     continue;
                 }
                 ++textTiles;
-                want = expected[size_t(found - kHeadings.begin())];
+                want = expected[size_t(heading)];
             }
             if (tile->value() != want.last || tile->updatesCount() != want.count) {
                 problems << QStringLiteral("%1: tile %2 holds %3 after %4 updates, not %5 after %6")
@@ -213,11 +309,12 @@ QStringList mismatches(const QList<QPointer<AppWindow>> &windows, qint64 lines,
                                 .arg(want.count);
             }
         }
-        if (textTiles != int(kHeadings.size()) - 1) {
-            problems << QStringLiteral("%1: %2 automatic tiles, not %3")
+        const int wanted = g_kinds ? int(kKindTiles.size()) : int(kHeadings.size()) - 1;
+        if (textTiles != wanted) {
+            problems << QStringLiteral("%1: %2 tiles besides the activity tile, not %3")
                             .arg(name)
                             .arg(textTiles)
-                            .arg(kHeadings.size() - 1);
+                            .arg(wanted);
         }
         for (const TextView *view : window->findChildren<TextView *>()) {
             if (view->model() && view->isVisible() &&
@@ -240,6 +337,8 @@ QStringList mismatches(const QList<QPointer<AppWindow>> &windows, qint64 lines,
 
 struct RunResult {
     double corePercent = 0;
+    // From the third second on, once the windows have made their tiles.
+    double steadyPercent = 0;
     double seconds = 0;
     qint64 lines = 0;
     bool exact = false;
@@ -264,6 +363,15 @@ RunResult runOnce(PreferencesModel &preferences, const QString &folder, int wind
     for (int w = 0; w < windowCount; ++w) {
         const QString path = QDir(folder).filePath(QStringLiteral("w%1.log").arg(w));
         QFile(path).open(QIODevice::WriteOnly);
+        if (g_kinds) {
+            if (const auto layout = AppFileSystem().path(AppFileSystem::fileName(path),
+                                                         AppFileSystem::Folder::persisted)) {
+                QFile file(*layout);
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(kindsLayout(path));
+                }
+            }
+        }
         LaunchArguments arguments;
         arguments.processName = path;
         auto *window = new AppWindow(arguments, &preferences, &AlertQueue::shared());
@@ -319,9 +427,17 @@ RunResult runOnce(PreferencesModel &preferences, const QString &folder, int wind
     wall.start();
     writer.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--writer"), folder, QString::number(windowCount),
-                  QString::number(rate), QString::number(seconds)});
+                  QString::number(rate), QString::number(seconds),
+                  g_kinds ? QStringLiteral("kinds") : QStringLiteral("automatic")});
     QEventLoop loop;
     QObject::connect(&writer, &QProcess::finished, &loop, &QEventLoop::quit);
+    constexpr int settledMs = 2000;
+    double cpuSettled = -1;
+    double wallSettled = 0;
+    QTimer::singleShot(settledMs, &loop, [&] {
+        cpuSettled = processCpuSeconds();
+        wallSettled = double(wall.nsecsElapsed()) / 1e9;
+    });
     // With --detail, the CPU share of each second of the flood.
     QTimer perSecond;
     QList<double> seconds_;
@@ -341,6 +457,9 @@ RunResult runOnce(PreferencesModel &preferences, const QString &folder, int wind
     result.seconds = double(wall.nsecsElapsed()) / 1e9;
     const double cpuEnd = processCpuSeconds();
     result.corePercent = 100.0 * (cpuEnd - cpuStart) / result.seconds;
+    result.steadyPercent = cpuSettled >= 0 && result.seconds > wallSettled
+                               ? 100.0 * (cpuEnd - cpuSettled) / (result.seconds - wallSettled)
+                               : result.corePercent;
     result.lines = writer.readAllStandardOutput().trimmed().toLongLong();
 
     for (int w = 0; w < std::min(unmapped, windowCount); ++w) {
@@ -396,6 +515,7 @@ double quantile(std::vector<double> values, double q) {
 
 int main(int argc, char *argv[]) {
     if (argc >= 6 && std::string(argv[1]) == "--writer") {
+        g_kinds = argc >= 7 && std::string(argv[6]) == "kinds";
         return runWriter(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                          std::atof(argv[5]));
     }
@@ -405,6 +525,8 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--detail") {
             countPaints = true;
+        } else if (std::string(argv[i]) == "--kinds") {
+            g_kinds = true;
         } else if (std::string(argv[i]) == "--unmapped" && i + 1 < argc) {
             unmapped = std::max(0, std::atoi(argv[++i]));
         } else {
@@ -438,26 +560,35 @@ int main(int argc, char *argv[]) {
 
     std::printf("painting: %d windows × %d lines/s for %.0f s on %s, %d runs", windowCount, rate,
                 seconds, qPrintable(QGuiApplication::platformName()), runs);
+    std::printf(g_kinds ? ", saved layouts of the six kinds" : ", automatic tiles");
     if (unmapped > 0) {
         std::printf(", %d windows unmapped during the flood", unmapped);
     }
     std::printf("\n");
     std::vector<double> percents;
+    std::vector<double> steady;
     bool allExact = true;
     for (int run = 0; run < runs; ++run) {
-        const RunResult r = runOnce(preferences, home.filePath(QStringLiteral("logs")), windowCount,
-                                    rate, seconds, unmapped, countPaints ? &counter : nullptr);
-        std::printf("  run %d: %.1f %% of a core over %.1f s, %lld lines a window, values %s\n",
-                    run + 1, r.corePercent, r.seconds, static_cast<long long>(r.lines),
-                    r.exact ? "exact" : "NOT EXACT");
+        // Files of new names each run: a window for a name seen before would restore the
+        // tiles it saved instead of making them from the flood.
+        const RunResult r =
+            runOnce(preferences, home.filePath(QStringLiteral("logs-%1").arg(run)), windowCount,
+                    rate, seconds, unmapped, countPaints ? &counter : nullptr);
+        std::printf("  run %d: %.1f %% of a core over %.1f s (%.1f %% after the first 2 s), %lld "
+                    "lines a window, values %s\n",
+                    run + 1, r.corePercent, r.seconds, r.steadyPercent,
+                    static_cast<long long>(r.lines), r.exact ? "exact" : "NOT EXACT");
         std::fflush(stdout);
         percents.push_back(r.corePercent);
+        steady.push_back(r.steadyPercent);
         allExact = allExact && r.exact;
     }
     std::printf("CPU of the app, %% of one core: min %.1f, median %.1f, max %.1f (goal ≤ 25); "
-                "values after the flood: %s\n",
+                "after the first 2 s: min %.1f, median %.1f, max %.1f; values after the flood: "
+                "%s\n",
                 *std::min_element(percents.begin(), percents.end()), quantile(percents, 0.5),
                 *std::max_element(percents.begin(), percents.end()),
-                allExact ? "exact" : "NOT EXACT");
+                *std::min_element(steady.begin(), steady.end()), quantile(steady, 0.5),
+                *std::max_element(steady.begin(), steady.end()), allExact ? "exact" : "NOT EXACT");
     return allExact ? 0 : 1;
 }

@@ -1,7 +1,5 @@
 #include "engine/capturegroups.h"
-#include "knowledgeview/knowledgefilename.h"
-#include "knowledgeview/knowledgewindow.h"
-#include "knowledgeview/openknowledge.h"
+#include "knowledgeview/knowledgesetup.h"
 #include "platform/diagnostics.h"
 #include "platform/mainqueue.h"
 #include "platform/singleinstance.h"
@@ -13,11 +11,9 @@
 #include "shell/messageboxalertpresenter.h"
 #include "shell/tileapp.h"
 #include "storage/alertqueue.h"
-#include "storage/arguments.h"
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
 #include "uikit/palette.h"
-#include "welcome/onboardingwindow.h"
 #include "welcome/welcomesetup.h"
 
 #include <QApplication>
@@ -139,27 +135,15 @@ int main(int argc, char *argv[]) {
     tileApp.setTileWindowFactory([&preferences](const LaunchArguments &arguments) -> QWidget * {
         return new AppWindow(arguments, &preferences, &AlertQueue::shared());
     });
-    tileApp.setWindowFactory(QStringLiteral("OnBoarding"), [&preferences]() -> QWidget * {
-        return new OnBoardingWindow(&preferences);
-    });
     UpdateController updater(QStringLiteral(QUORBEL_VERSION));
     updater.start();
-    tileApp.setWindowFactory(QStringLiteral("kb"),
-                             []() -> QWidget * { return KnowledgeWindow::create(); });
-    // Two requests before the first window shows: the second one's article goes to that
-    // window instead of waiting for a later one.
-    tileApp.setWindowReuse(QStringLiteral("kb"), [](QWidget *window) {
-        const std::optional<KnowledgeFileName> argument = Arguments::take<KnowledgeFileName>();
-        if (auto *knowledge = qobject_cast<KnowledgeWindow *>(window); knowledge && argument) {
-            knowledge->openLink(argument->name);
-        }
-    });
+    // Each window folder registers its own kinds; the knowledge base's opener goes to the
+    // menus, the welcome window and the onboarding.
+    const KnowledgeSetup::Opener openKnowledge = KnowledgeSetup::attach(tileApp);
     MenuSetup::Extras extras;
-    extras.openKnowledge = [](const QString &fileName) {
-        openKnowledge(fileName.isEmpty() ? std::nullopt : std::optional<QString>(fileName));
-    };
+    extras.openKnowledge = openKnowledge;
     MenuSetup::attach(tileApp, &preferences, &updater, extras);
-    WelcomeSetup::attach(tileApp, &preferences);
+    WelcomeSetup::attach(tileApp, &preferences, openKnowledge);
     SettingsWindow::install(tileApp, &preferences);
     printWindowsOnOpening(tileApp);
     AppDelegate delegate(tileApp,

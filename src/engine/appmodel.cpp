@@ -1,9 +1,7 @@
 #include "engine/appmodel.h"
 
-#include "engine/allowedheadlinecharacters.h"
 #include "engine/capturegroups.h"
 #include "engine/inputprovider.h"
-#include "engine/linescanner.h"
 #include "engine/tileplacement.h"
 #include "engine/windowfile.h"
 #include "engine/windowfilewriter.h"
@@ -37,11 +35,11 @@ QMetaObject::Connection &debugHotKeyConnection() {
     return connection;
 }
 
-const QString systemPrefix = QStringLiteral("$sys:");
+// A delivered text that begins with it is a control message, never fed to the tiles.
+constexpr std::string_view kSystemPrefix = "$sys:";
 
 // Room for the UTF-8 of any ordinary log text; a longer one gets a buffer of its own.
 constexpr std::size_t kKeptUtf8Capacity = 256 * 1024;
-constexpr std::size_t kKeptCaptures = 4096;
 
 } // namespace
 
@@ -86,7 +84,7 @@ void AppModel::setUpdate(bool update) {
 
 void AppModel::setProcessName(const QString &name) {
     m_processName = name;
-    forgetGroups();
+    m_autoCapture.setProcessName(name);
     emit processNameChanged(m_processName);
     schedulePersist();
 }
@@ -132,13 +130,7 @@ QList<TileModelPtr> AppModel::allTiles() const {
 
 void AppModel::setPreferences(PreferencesModel *preferences) {
     m_preferences = preferences;
-    forgetGroups();
-    disconnect(m_preferencesSubscription);
-    if (m_preferences) {
-        // Sent for every published write, the apps and the groups among them.
-        m_preferencesSubscription = connect(m_preferences, &PreferencesModel::objectWillChange,
-                                            this, &AppModel::forgetGroups);
-    }
+    m_autoCapture.setPreferences(preferences);
 }
 
 void AppModel::setAlertQueue(AlertQueue *queue) {
@@ -161,7 +153,7 @@ void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
         });
     // Once every text of a read reached every tile, their values may be written at once
     // instead of one turn of the event loop later.
-    m_inputProvider->setHandleDelivered([this] { writePendingValues(); });
+    m_inputProvider->setHandleDelivered([this] { m_matcher.writePendingValues(); });
     m_inputProvider->setHandleError([](const QString &) {});
     m_inputProvider->setHandleTermination([this](qint32 status) { handleTermination(status); });
 }
@@ -170,14 +162,10 @@ void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
 // Text processing
 
 void AppModel::process(const QString &text) {
-    if (text.startsWith(systemPrefix)) {
-        handleSystemMessage(QStringView(text).mid(systemPrefix.size()));
-        return;
-    }
     // One conversion per text into a buffer kept between texts. A nested call (should an
     // announcement feed another text) gets its own.
     std::string nested;
-    std::string &buffer = m_processing ? nested : m_utf8;
+    std::string &buffer = m_matcher.busy() ? nested : m_utf8;
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     const auto needed = std::size_t(encoder.requiredSpace(text.size()));
     if (buffer.size() < needed) {
@@ -202,101 +190,39 @@ void AppModel::processLine(std::string_view line) {
 }
 
 void AppModel::processUtf8(std::string_view subject, const QString *original, bool oneLine) {
-    if (subject.starts_with("$sys:")) {
-        const QString message =
-            QString::fromUtf8(subject.substr(5).data(), qsizetype(subject.size() - 5));
-        handleSystemMessage(message);
+    if (subject.starts_with(kSystemPrefix)) {
+        const std::string_view message = subject.substr(kSystemPrefix.size());
+        handleSystemMessage(QString::fromUtf8(message.data(), qsizetype(message.size())));
         return;
     }
-    bool matched = false;
-    if (m_processing) {
-        // A nested call (should an announcement feed another text) gets its own list.
-        std::vector<TileMatcher::Capture> nested;
-        matched = m_matcher.match(subject, nested, oneLine);
-        queueCaptures(nested);
-    } else {
-        m_processing = true;
-        matched = m_matcher.match(subject, m_captures, oneLine);
-        if (!m_captures.empty()) {
-            queueCaptures(m_captures);
-        }
-        m_processing = false;
-    }
-    if (matched) {
+    // Over everything the text leads to: its values wait until the automatic tiles it makes
+    // took theirs.
+    const TileMatcher::Busy busy(m_matcher);
+    if (m_matcher.feed(subject, oneLine)) {
         return;
     }
     // Most texts end here: no group may make a tile for this window.
-    if (const Groups &current = *groups(); current.allowed && !current.enabled.empty()) {
+    if (m_autoCapture.active()) {
         createAutomaticTiles(subject, original);
     }
 }
 
-const std::shared_ptr<const AppModel::Groups> &AppModel::groups() {
-    return m_groups ? m_groups : gatherGroups();
-}
-
-const std::shared_ptr<const AppModel::Groups> &AppModel::gatherGroups() {
-    auto groups = std::make_shared<Groups>();
-    if (m_preferences && !m_processName.isNull()) {
-        const auto &index = m_preferences->appsIndex();
-        const auto it = index.constFind(m_processName);
-        groups->allowed = it == index.cend() || it->useAutoCaptureGroups;
-        const GeneralPreferences general = m_preferences->generalStorage();
-        groups->maximumColumns = general.maximumColumns;
-        groups->maximumRows = general.maximumRows;
-        groups->ignoredHeadlines = general.ignoredAutoCaptureHeadlines;
-        // The signpost group first, then the text groups.
-        QList<AutoCaptureGroup> all{CaptureGroups::signpost()};
-        all.append(m_preferences->autoCapture());
-        for (const AutoCaptureGroup &group : std::as_const(all)) {
-            if (!group.isEnabled) {
-                continue;
-            }
-            // A pattern that does not compile is left out until the groups change.
-            if (const Regex *regex = groupRegex(group.regex)) {
-                groups->enabled.push_back({group, regex});
-            }
-        }
-    }
-    m_groups = std::move(groups);
-    return m_groups;
-}
-
-void AppModel::forgetGroups() {
-    m_groups.reset();
-}
-
 void AppModel::createAutomaticTiles(std::string_view subject, const QString *original) {
-    // Held: a new tile's announcements may change the preferences while the groups are tried.
-    const std::shared_ptr<const Groups> groups = m_groups;
     // A full grid drops every new tile; finding that out first spares matching the groups
     // (and the save that each dropped tile's settings would schedule) on every later text.
-    if (TilePlacement::isFull(m_tiles, groups->maximumColumns, groups->maximumRows)) {
+    if (TilePlacement::isFull(m_tiles, m_autoCapture.maximumColumns(),
+                              m_autoCapture.maximumRows())) {
         return;
     }
-    for (const auto &[group, regex] : groups->enabled) {
-        const auto match = regex->match(subject);
-        if (!match) {
-            continue;
-        }
-        const auto heading = CaptureGroups::headingPattern(group, *match);
-        if (!heading) {
-            continue;
-        }
-        const auto &[pattern, headline] = *heading;
-        if (groups->ignoredHeadlines.contains(headline) ||
-            !AllowedHeadlineCharacters::allows(headline)) {
-            continue;
-        }
-
+    for (auto &proposal : m_autoCapture.propose(subject)) {
         auto tile = TileModel::create();
         installChangeHook(*tile);
-        tile->setAutoCapture(group);
-        tile->setAutoCaptureMatch(CaptureMatch::from(*match));
+        tile->setAutoCapture(proposal.group);
+        tile->setAutoCaptureMatch(std::move(proposal.match));
         tile->setAutoCaptureString(
             original ? *original : QString::fromUtf8(subject.data(), qsizetype(subject.size())));
-        tile->setAutoCaptureHeadline(headline);
-        tile->setRegex(pattern);
+        tile->setAutoCaptureHeadline(proposal.heading);
+        tile->setRegex(proposal.pattern);
         tile->setTileType(TileType::text);
 
         // Placement, with the limits as they are now.
@@ -310,6 +236,7 @@ void AppModel::createAutomaticTiles(std::string_view subject, const QString *ori
         const auto row =
             TilePlacement::automaticRow(m_tiles, limits.maximumColumns, limits.maximumRows);
         if (!row) {
+            // Full: no later group is tried for this text.
             return;
         }
         if (*row == m_tiles.size()) {
@@ -318,76 +245,8 @@ void AppModel::createAutomaticTiles(std::string_view subject, const QString *ori
             m_tiles[*row]->insert(tile, nullptr);
         }
         recordAppUse();
-        queueCaptures(tile, subject);
+        m_matcher.feedNewTile(tile, subject);
     }
-}
-
-void AppModel::queueCaptures(std::vector<TileMatcher::Capture> &captures) {
-    for (const auto &capture : captures) {
-        queueValue(capture.tile, capture.value);
-    }
-    captures.clear();
-    if (captures.capacity() > kKeptCaptures) {
-        // As for the text buffer: a text of very many lines does not keep its room.
-        std::vector<TileMatcher::Capture>().swap(captures);
-    }
-}
-
-void AppModel::queueCaptures(const TileModelPtr &tile, std::string_view text) {
-    if (!tile->matchesLines()) {
-        return;
-    }
-    const Regex &regex = *tile->compiledRegex();
-    LineScanner::forEachLine(text, [&](std::string_view line, bool) {
-        if (const Regex::Found found = regex.find(line, 1); found.groupSet) {
-            queueValue(tile, found.group);
-        }
-    });
-}
-
-void AppModel::PendingValues::write() {
-    if (taken) {
-        return;
-    }
-    taken = true;
-    // A value write may feed another text, whose values go to a new batch (or, for a tile
-    // still waiting here, join its own).
-    const auto written = std::move(tiles);
-    for (const auto &tile : written) {
-        tile->writeQueuedValues();
-    }
-}
-
-void AppModel::writePendingValues() {
-    if (m_pendingValues && !m_processing) {
-        std::exchange(m_pendingValues, nullptr)->write();
-    }
-}
-
-void AppModel::queueValue(const TileModelPtr &tile, std::string_view value) {
-    // Each tile keeps its values; the tiles with values of every text processed until the batch
-    // runs travel in one work item, which runs after the texts: each text reaches every tile
-    // before a value it produced is written.
-    if (!tile->queueValue(value)) {
-        return;
-    }
-    if (!m_pendingValues || m_pendingValues->taken) {
-        m_pendingValues = std::make_shared<PendingValues>();
-        MainQueue::post([batch = m_pendingValues] { batch->write(); });
-    }
-    m_pendingValues->tiles.push_back(tile);
-}
-
-const Regex *AppModel::groupRegex(const QString &pattern) {
-    if (const auto it = m_regexCache.find(pattern); it != m_regexCache.end()) {
-        return &it->second;
-    }
-    // A pattern that does not compile is not cached: the next text tries again.
-    Regex regex = Regex::compile(pattern, Regex::CaseSensitivity::Sensitive);
-    if (!regex.isValid()) {
-        return nullptr;
-    }
-    return &m_regexCache.emplace(pattern, std::move(regex)).first->second;
 }
 
 void AppModel::recordAppUse() {

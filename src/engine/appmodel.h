@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/regex.h"
+#include "engine/autocapturematcher.h"
 #include "engine/throttle.h"
 #include "engine/tilematcher.h"
 #include "engine/tilemodel.h"
@@ -12,7 +12,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -21,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class InputProvider;
@@ -143,33 +141,9 @@ private:
     TileRow *appendRow(qint64 index, QList<TileModelPtr> tiles);
     /// Handles the part of a control message after "$sys:"; only "initialize" does something.
     void handleSystemMessage(QStringView message);
-    const Regex *groupRegex(const QString &pattern);
     void processUtf8(std::string_view subject, const QString *original, bool oneLine);
-    /// Queues the values the matcher found; `captures` comes back empty.
-    void queueCaptures(std::vector<TileMatcher::Capture> &captures);
-    /// Queues the values a new tile's pattern finds in the text that made it.
-    void queueCaptures(const TileModelPtr &tile, std::string_view text);
-    void queueValue(const TileModelPtr &tile, std::string_view value);
-    void writePendingValues();
-    /// What the preferences say of automatic tiles for this window: whether the app allows
-    /// them, the grid limits, the ignored headings and the enabled groups (the signpost group
-    /// first) with their compiled patterns. Made on first use after a change.
-    struct Groups {
-        struct Enabled {
-            AutoCaptureGroup group;
-            const Regex *regex = nullptr;
-        };
-        bool allowed = false;
-        qint64 maximumColumns = 0;
-        qint64 maximumRows = 0;
-        QSet<QString> ignoredHeadlines;
-        std::vector<Enabled> enabled;
-    };
-    const std::shared_ptr<const Groups> &groups();
-    const std::shared_ptr<const Groups> &gatherGroups();
-    void forgetGroups();
-    /// Tries the groups on a text that no tile matched and adds the tiles they find; for a
-    /// window whose groups() allow some.
+    /// Places the tiles the groups propose for a text that no tile matched, until the grid is
+    /// full; for a window whose groups are active.
     void createAutomaticTiles(std::string_view subject, const QString *original);
     void recordAppUse();
 
@@ -213,21 +187,9 @@ private:
     QMetaObject::Connection m_reopenSubscription;
     Throttle m_updateThrottle;
     bool m_shouldUpdate = true;
-    std::unordered_map<QString, Regex> m_regexCache;
     std::string m_utf8;
-    bool m_processing = false;
     TileMatcher m_matcher;
-    std::vector<TileMatcher::Capture> m_captures;
-    // The tiles with captured values not yet written, shared with the work item that writes
-    // them.
-    struct PendingValues {
-        std::vector<TileModelPtr> tiles;
-        bool taken = false;
-        void write();
-    };
-    std::shared_ptr<PendingValues> m_pendingValues;
-    std::shared_ptr<const Groups> m_groups;
-    QMetaObject::Connection m_preferencesSubscription;
+    AutoCaptureMatcher m_autoCapture;
     // A child of the controller (found as "restartTimer"), destroyed before it as a member.
     QTimer m_restartTimer;
     /// The window file could not be read: move it aside before the first save replaces it.

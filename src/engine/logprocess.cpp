@@ -294,11 +294,7 @@ public:
             },
             [this](std::size_t got) {
                 std::lock_guard lock(m_session.flags->decoding);
-                if (wanted()) {
-                    m_batch.commit(m_splitter, got);
-                } else {
-                    m_splitter.commit(got, [](std::string_view) {});
-                }
+                m_batch.commit(m_splitter, got, wanted());
                 flush(got);
             });
     }
@@ -331,11 +327,7 @@ public:
     /// After the last read: the unfinished last line, if any, goes out as a text too.
     void finish() {
         std::lock_guard lock(m_session.flags->decoding);
-        if (wanted()) {
-            m_batch.finish(m_splitter);
-        } else {
-            m_splitter.finish([](std::string_view) {});
-        }
+        m_batch.finish(m_splitter, wanted());
         flush(0);
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/linesplitter.h"
 
+#include <algorithm>
 #include <functional>
 #include <simdjson.h>
 
@@ -30,27 +31,51 @@ const char *withoutLastCharacter(const char *begin, const char *end) {
 LogProcessBatch::LogProcessBatch(LogProcess::LineDecoder decode)
     : m_decode(std::move(decode)) {}
 
-void LogProcessBatch::commit(LineSplitter &splitter, std::size_t bytes) {
+void LogProcessBatch::commit(LineSplitter &splitter, std::size_t bytes, bool keep) {
     const auto add = [this](std::string_view line) {
         this->add(line);
     };
-    if (m_decode) {
-        splitter.commit(bytes, add);
+    if (!keep || m_decode) {
+        m_pendingUtf8 = 0;
+        if (keep) {
+            splitter.commit(bytes, add);
+        } else {
+            splitter.commit(bytes, [](std::string_view) {});
+        }
         return;
     }
     const char *begin = splitter.data();
-    const char *end = withoutLastCharacter(begin, begin + splitter.pending() + bytes);
-    if (simdjson::validate_utf8(begin, std::size_t(end - begin))) {
+    const std::size_t length = splitter.pending() + bytes;
+    const char *end = withoutLastCharacter(begin, begin + length);
+    // What the last read found to be UTF-8 of the unfinished line it left is not checked
+    // again, so a long line that comes in many reads is checked once, not once per read.
+    const char *unchecked = begin + std::min(m_pendingUtf8, std::size_t(end - begin));
+    const bool utf8 = simdjson::validate_utf8(unchecked, std::size_t(end - unchecked));
+    m_pendingUtf8 = 0;
+    if (utf8) {
         m_utf8Begin = begin;
         m_utf8End = end;
     }
     splitter.commit(bytes, add);
     m_utf8Begin = nullptr;
     m_utf8End = nullptr;
+    // The splitter keeps the end of the buffer, moved to its front. When that begins on a
+    // character, it is UTF-8 as far as this read found.
+    const std::size_t kept = splitter.pending();
+    const std::size_t keptFrom = length - kept;
+    const auto valid = std::size_t(end - begin);
+    if (utf8 && kept > 0 && valid > keptFrom && !isContinuation(splitter.data()[0])) {
+        m_pendingUtf8 = valid - keptFrom;
+    }
 }
 
-void LogProcessBatch::finish(LineSplitter &splitter) {
-    splitter.finish([this](std::string_view line) { add(line); });
+void LogProcessBatch::finish(LineSplitter &splitter, bool keep) {
+    m_pendingUtf8 = 0;
+    if (keep) {
+        splitter.finish([this](std::string_view line) { add(line); });
+    } else {
+        splitter.finish([](std::string_view) {});
+    }
 }
 
 LogProcessBatch::Texts LogProcessBatch::take() {

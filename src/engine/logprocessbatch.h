@@ -27,11 +27,12 @@ public:
     explicit LogProcessBatch(LogProcess::LineDecoder decode = {});
 
     /// Takes `bytes` just read into the splitter's room and adds the text of every line they
-    /// complete. Without a decoder the splitter's whole buffer is checked as UTF-8 once for
-    /// the read, so only lines of a read that holds bad bytes are checked one by one.
-    void commit(LineSplitter &splitter, std::size_t bytes);
-    /// At the end of the stream: adds the unfinished last line, if there is one.
-    void finish(LineSplitter &splitter);
+    /// complete; with `keep` false the lines are dropped. Without a decoder the splitter's
+    /// buffer is checked as UTF-8 once for the read, so only lines of a read that holds bad
+    /// bytes are checked one by one.
+    void commit(LineSplitter &splitter, std::size_t bytes, bool keep = true);
+    /// At the end of the stream: adds the unfinished last line, if there is one (and `keep`).
+    void finish(LineSplitter &splitter, bool keep = true);
 
     bool empty() const { return m_texts.empty(); }
     /// The texts added so far; the batch is empty again afterwards.
@@ -49,4 +50,7 @@ private:
     // since the splitter moves what it keeps once the read's lines are out.
     const char *m_utf8Begin = nullptr;
     const char *m_utf8End = nullptr;
+    // How many bytes at the front of the splitter's buffer (the unfinished line it kept from
+    // the last read) are known to be UTF-8 and end on a character boundary.
+    std::size_t m_pendingUtf8 = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/linescanner.h"
 #include "engine/tilerow.h"
+#include "platform/mainqueue.h"
 
 #include <QHash>
 #include <QThreadPool>
@@ -10,6 +11,9 @@
 #include <condition_variable>
 
 namespace {
+
+// A text of very many lines does not keep the room of its values.
+constexpr std::size_t kKeptCaptures = 4096;
 
 // Wakes waitForPrefilter(); one for all matchers, since builds are rare.
 std::condition_variable &buildFinished() {
@@ -65,6 +69,18 @@ void TileMatcher::setPrefilterUse(PrefilterUse use) {
     invalidate();
 }
 
+bool TileMatcher::wantsLiteralFilter(qsizetype patterns) const {
+    switch (m_prefilterUse) {
+    case PrefilterUse::never:
+        return false;
+    case PrefilterUse::always:
+        return patterns > 0;
+    case PrefilterUse::automatic:
+        break;
+    }
+    return patterns >= kLiteralFilterFrom;
+}
+
 bool TileMatcher::wantsPrefilter(qsizetype patterns) const {
     switch (m_prefilterUse) {
     case PrefilterUse::never:
@@ -115,7 +131,6 @@ void TileMatcher::rebuild() {
     m_connections.clear();
 
     auto table = std::make_unique<Table>();
-    QStringList patterns;
     for (const auto &row : std::as_const(m_rows)) {
         if (!row) {
             continue;
@@ -132,11 +147,27 @@ void TileMatcher::rebuild() {
                 table->activity.push_back(tile);
             } else if (tile->matchesLines()) {
                 table->patterns.push_back({tile, *tile->compiledRegex(), -1});
-                const QString &pattern = table->patterns.back().regex.pattern();
-                if (!patterns.contains(pattern)) {
-                    patterns.append(pattern);
-                }
             }
+        }
+    }
+
+    // A pattern with a literal goes to the literal filter, and into the Hyperscan database by
+    // its literal alone, which Hyperscan finds fast in a long line; the others go in whole.
+    std::vector<bool> byLiteral(table->patterns.size(), false);
+    std::vector<QString> keys(table->patterns.size());
+    const bool literalFilter = wantsLiteralFilter(qsizetype(table->patterns.size()));
+    QStringList patterns;
+    for (std::size_t i = 0; i < table->patterns.size(); ++i) {
+        const QString &pattern = table->patterns[i].regex.pattern();
+        const std::string literal =
+            literalFilter ? LiteralFilter::leadingLiteral(pattern) : std::string();
+        if (!literal.empty()) {
+            table->literals.add(literal, int(i));
+            byLiteral[i] = true;
+        }
+        keys[i] = literal.empty() ? pattern : Regex::escape(QString::fromStdString(literal));
+        if (!patterns.contains(keys[i])) {
+            patterns.append(keys[i]);
         }
     }
 
@@ -168,12 +199,11 @@ void TileMatcher::rebuild() {
             table->slotsOfId.resize(std::size_t(known.size()));
             for (std::size_t i = 0; i < table->patterns.size(); ++i) {
                 Slot &slot = table->patterns[i];
-                slot.prefilterId = ids.value(slot.regex.pattern(), -1);
+                slot.prefilterId = ids.value(keys[i], -1);
                 if (slot.prefilterId >= 0) {
                     ++table->prefiltered;
                     table->slotsOfId[std::size_t(slot.prefilterId)].push_back(int(i));
-                } else {
-                    table->unfiltered.push_back(int(i));
+                    table->wholeInDatabase = table->wholeInDatabase || !byLiteral[i];
                 }
             }
             table->prefilter = m_prefilter;
@@ -182,7 +212,21 @@ void TileMatcher::rebuild() {
             }
         }
     }
-    if (m_matching > 0 && m_table) {
+    table->filtered = !table->literals.empty() || table->usablePrefilter;
+    if (table->filtered) {
+        for (std::size_t i = 0; i < table->patterns.size(); ++i) {
+            const bool inDatabase = table->usablePrefilter && table->patterns[i].prefilterId >= 0;
+            if (!inDatabase) {
+                table->notInDatabase.push_back(int(i));
+            }
+            if (!byLiteral[i] && !inDatabase) {
+                table->unfiltered.push_back(int(i));
+            }
+        }
+        // Without the literal filter, every line goes through the database.
+        table->wholeInDatabase = table->wholeInDatabase || table->literals.empty();
+    }
+    if (m_busy > 0 && m_table) {
         m_retired.push_back(std::move(m_table));
     }
     m_table = std::move(table);
@@ -190,16 +234,14 @@ void TileMatcher::rebuild() {
 
 bool TileMatcher::trySlot(const Slot &slot, int index, std::string_view line,
                           std::vector<Capture> &captures) {
-    const Regex::Found found = slot.regex.find(line, 1);
-    if (found.stopped) {
+    const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
+    if (found.stopped) [[unlikely]] {
         // Not known to be unmatched: the line may belong to this tile, so no group makes a
         // tile of it.
-        slot.tile->noteStoppedLine(slot.regex.pattern());
         return true;
     }
-    // An unset group 1 still counts as a match of the line, with no value to show.
     if (found.groupSet) {
-        captures.push_back({index, slot.tile, found.group});
+        captures.push_back({index, slot.tile.get(), found.group});
     }
     return found.matched;
 }
@@ -213,66 +255,162 @@ inline bool TileMatcher::tryEverySlot(const Table &current, std::string_view lin
     return matched;
 }
 
+void TileMatcher::leave() {
+    if (--m_busy == 0 && !m_retired.empty()) {
+        m_retired.clear();
+    }
+}
+
 bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures, bool oneLine) {
+    const Busy busy(*this);
+    return matchWith(current(), text, captures, oneLine);
+}
+
+const TileMatcher::Table &TileMatcher::current() {
     if (m_build) {
         takeFinishedBuild(false);
     }
-    // Kept for the whole text: an announcement that changes the grid meanwhile (an activity
-    // tile publishing its count, say) rebuilds the table for the next text, and every tile of
-    // this one still gets this text.
-    const Table &current = table();
-    ++m_matching;
+    return table();
+}
+
+bool TileMatcher::matchWith(const Table &current, std::string_view text,
+                            std::vector<Capture> &captures, bool oneLine) {
     for (const TileModelPtr &tile : current.activity) {
         tile->countActivity(1);
     }
-    m_usedPrefilter = current.usablePrefilter != nullptr;
-    bool matched = false;
+    m_usedPrefilter = current.filtered;
     if (current.patterns.empty()) {
         // Only activity tiles.
-    } else if (oneLine && !current.usablePrefilter) {
-        // Nothing to cut, and without the prefilter nothing asks whether it is ASCII. One
-        // line's values come out in the order of the tiles.
-        matched = !text.empty() && tryEverySlot(current, text, captures);
-    } else {
-        matched = matchLines(current, text, captures);
+        return false;
     }
-    if (--m_matching == 0 && !m_retired.empty()) {
-        m_retired.clear();
+    if (oneLine) {
+        // Nothing to cut. One line's values come out in the order of the tiles.
+        if (text.empty()) {
+            return false;
+        }
+        if (current.filtered &&
+            LineScanner::skipPlain(text.data(), 0, text.size()) == text.size()) {
+            return matchCandidates(current, text, captures);
+        }
+        return tryEverySlot(current, text, captures);
+    }
+    return matchLines(current, text, captures);
+}
+
+bool TileMatcher::feed(std::string_view text, bool oneLine) {
+    const Busy busy(*this);
+    // Kept for the whole text: an announcement that changes the grid meanwhile (an activity
+    // tile publishing its count, say) rebuilds the table for the next text, and every tile of
+    // this one still gets this text; the table stays while the matcher is busy.
+    const Table &table = current();
+    // Taken out while in use, so a nested text (fed from an announcement) finds none and gets
+    // a list of its own.
+    std::vector<Capture> captures = std::move(m_captures);
+    const bool matched = matchWith(table, text, captures, oneLine);
+    for (const Capture &capture : captures) {
+        queueValue(table.patterns[std::size_t(capture.slot)].tile, capture.value);
+    }
+    captures.clear();
+    if (captures.capacity() <= kKeptCaptures) {
+        m_captures = std::move(captures);
+    }
+    return matched;
+}
+
+void TileMatcher::feedNewTile(const TileModelPtr &tile, std::string_view text) {
+    if (!tile->matchesLines()) {
+        return;
+    }
+    const Busy busy(*this);
+    const Regex &regex = *tile->compiledRegex();
+    LineScanner::forEachLine(text, [&](std::string_view line, bool) {
+        if (const Regex::Found found = matchLine(*tile, regex, line); found.groupSet) {
+            queueValue(tile, found.group);
+        }
+    });
+}
+
+void TileMatcher::queueValue(const TileModelPtr &tile, std::string_view value) {
+    // Each tile keeps its values; the tiles with values of every text fed until the batch
+    // runs travel in one work item, which runs after the texts: each text reaches every tile
+    // before a value it produced is written.
+    if (!tile->queueValue(value)) {
+        return;
+    }
+    if (!m_pendingValues || m_pendingValues->taken) {
+        m_pendingValues = std::make_shared<PendingValues>();
+        MainQueue::post([batch = m_pendingValues] { batch->write(); });
+    }
+    m_pendingValues->tiles.push_back(tile);
+}
+
+void TileMatcher::PendingValues::write() {
+    if (taken) {
+        return;
+    }
+    taken = true;
+    // A value write may feed another text, whose values go to a new batch (or, for a tile
+    // still waiting here, join its own).
+    const auto written = std::move(tiles);
+    for (const auto &tile : written) {
+        tile->writeQueuedValues();
+    }
+}
+
+void TileMatcher::writePendingValues() {
+    if (m_pendingValues && m_busy == 0) {
+        std::exchange(m_pendingValues, nullptr)->write();
+    }
+}
+
+bool TileMatcher::matchCandidates(const Table &current, std::string_view line,
+                                  std::vector<Capture> &captures) {
+    std::vector<int> &candidates = m_candidateSlots;
+    candidates.clear();
+    // One scan: the database when it holds whole patterns (it must run anyway) or the line is
+    // long (where it finds literals faster than the pairs do), else the literal filter.
+    const Prefilter *prefilter = current.usablePrefilter;
+    if (prefilter && (current.wholeInDatabase || line.size() >= kLongLine)) {
+        m_candidates.clear();
+        if (!prefilter->scan(line, m_candidates)) {
+            return tryEverySlot(current, line, captures);
+        }
+        for (const unsigned id : m_candidates) {
+            const auto &ofId = current.slotsOfId[id];
+            candidates.insert(candidates.end(), ofId.begin(), ofId.end());
+        }
+        candidates.insert(candidates.end(), current.notInDatabase.begin(),
+                          current.notInDatabase.end());
+    } else {
+        current.literals.scan(line, candidates);
+        candidates.insert(candidates.end(), current.unfiltered.begin(), current.unfiltered.end());
+    }
+    if (candidates.size() > 1) {
+        // In slot order, each once: one line's values come out in the order of the tiles.
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+    bool matched = false;
+    for (const int i : candidates) {
+        matched = trySlot(current.patterns[std::size_t(i)], i, line, captures) || matched;
     }
     return matched;
 }
 
 bool TileMatcher::matchLines(const Table &current, std::string_view text,
                              std::vector<Capture> &captures) {
-    const Prefilter *prefilter = current.usablePrefilter;
     const std::size_t first = captures.size();
     bool matched = false;
-    const auto &patterns = current.patterns;
-    const auto tryPattern = [&](std::size_t i, std::string_view line) {
-        matched = trySlot(patterns[i], int(i), line, captures) || matched;
-    };
     LineScanner::forEachLine(text, [&](std::string_view line, bool ascii) {
-        if (prefilter && ascii) {
-            const bool scanned = prefilter->scan(line, m_candidates);
-            if (scanned) {
-                for (const int i : current.unfiltered) {
-                    tryPattern(std::size_t(i), line);
-                }
-                for (const unsigned id : m_candidates) {
-                    for (const int i : current.slotsOfId[id]) {
-                        tryPattern(std::size_t(i), line);
-                    }
-                }
-            }
-            m_candidates.clear();
-            if (scanned) {
-                return;
-            }
+        // Both prefilters read bytes: a line with other characters (which may fold into ASCII
+        // ones without case) goes to every pattern.
+        if (current.filtered && ascii) {
+            matched = matchCandidates(current, line, captures) || matched;
+        } else {
+            matched = tryEverySlot(current, line, captures) || matched;
         }
-        matched = tryEverySlot(current, line, captures) || matched;
     });
-    // The values come out line by line and, through the prefilter, in no order of tiles; the
-    // tiles took them tile after tile.
+    // The values come out line by line; the tiles took them tile after tile.
     if (captures.size() - first > 1) {
         sortBySlot(captures.begin() + std::ptrdiff_t(first), captures.end());
     }

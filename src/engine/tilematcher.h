@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/literalfilter.h"
 #include "engine/prefilter.h"
 #include "engine/regex.h"
 #include "engine/tilemodel.h"
@@ -19,19 +20,29 @@ class TileRow;
 /// The window controller's matcher: a flat table of its tiles in grid order with their
 /// compiled patterns, rebuilt when the grid, a tile's pattern or a tile's kind changes, and the
 /// one pass of a text over it: the text is cut into lines once and each line goes to every
-/// pattern, or, from a few patterns on, only to those the window's prefilter lets through.
-/// The prefilter is compiled on a worker; until it is ready (and for the patterns it refuses
-/// or that changed since) every pattern is tried. Owned by one AppModel; GUI thread.
+/// pattern, or, from two patterns on, only to those the prefilters let through. A pattern that
+/// begins with a literal (every automatic tile's does) is ruled in or out by that literal: on a
+/// short line by the `LiteralFilter`, on a long one by the window's Hyperscan database, which
+/// from four patterns on holds the literals and the other patterns whole (then it decides for
+/// every line). The database is compiled on a worker; until it is ready (and for the patterns
+/// it refuses or that changed since) what it would decide is tried on every line. Owned by one
+/// AppModel; GUI thread.
 class TileMatcher final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TileMatcher)
 
 public:
-    /// When the prefilter is used: from kPrefilterFrom patterns on (automatic), never, or
-    /// from one pattern on; the last two are for tests and benchmarks.
+    /// When the prefilters are used: the literal filter from kLiteralFilterFrom patterns on and
+    /// Hyperscan from kPrefilterFrom patterns without a literal on (automatic), never, or from
+    /// one pattern on; the last two are for tests and benchmarks.
     enum class PrefilterUse { automatic, never, always };
-    /// Below this many patterns one PCRE2 pass per pattern costs less than the prefilter scan.
+    /// Below this many patterns one PCRE2 pass per pattern costs less than the Hyperscan scan.
     static constexpr int kPrefilterFrom = 4;
+    /// With one pattern, PCRE2's own search for its first character is as cheap as the filter.
+    static constexpr int kLiteralFilterFrom = 2;
+    /// From this length on a line's literals are found by the Hyperscan database, when there is
+    /// one: the literal filter looks at every pair of bytes, Hyperscan at blocks of them.
+    static constexpr std::size_t kLongLine = 32;
 
     explicit TileMatcher(QObject *parent = nullptr);
     ~TileMatcher() override;
@@ -52,9 +63,30 @@ public:
     /// into the text.
     struct Capture {
         int slot = 0;
-        TileModelPtr tile;
+        // Held by the table the text was matched with.
+        TileModel *tile = nullptr;
         std::string_view value;
     };
+
+    /// Held while a text is being handled (by the matcher itself, and by the window controller
+    /// around everything a text leads to): a text fed meanwhile, from an announcement, is a
+    /// nested one; the table a text began with stays until the outermost is done, and values
+    /// wait for writePendingValues() until then.
+    class Busy final {
+    public:
+        explicit Busy(TileMatcher &matcher)
+            : m_matcher(matcher) {
+            ++m_matcher.m_busy;
+        }
+        ~Busy() { m_matcher.leave(); }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        TileMatcher &m_matcher;
+    };
+    /// Whether a text is being handled (see Busy).
+    bool busy() const { return m_busy > 0; }
 
     /// Feeds one log text (UTF-8) to every tile: activity tiles count it, the others match each
     /// line. `captures` receives the values, ordered by tile and, per tile, by line, as the
@@ -62,6 +94,26 @@ public:
     /// stopped on one (see Regex::kMatchLimit): either way no group may make a tile of it.
     /// `oneLine`: the caller knows the text holds no line terminator, so it is not cut.
     bool match(std::string_view text, std::vector<Capture> &captures, bool oneLine = false);
+    /// The same, with the values queued on their tiles: every text fed before the values are
+    /// written reaches every tile first. They are written by writePendingValues() or, failing
+    /// that, on the next turn of the main queue.
+    bool feed(std::string_view text, bool oneLine = false);
+    /// Queues the values that a tile not yet in the table (a new automatic tile) takes from the
+    /// lines of `text`, by the same rule.
+    void feedNewTile(const TileModelPtr &tile, std::string_view text);
+    /// Writes the queued values now, unless a text is being handled.
+    void writePendingValues();
+
+    /// The one per-line rule of a tile: the first match of its compiled pattern `regex` in
+    /// `line`. A search stopped at its bounds is not a match, and is counted on the tile and
+    /// noted (TileModel::noteStoppedLine()); group 1 unset is a match without a value.
+    static Regex::Found matchLine(TileModel &tile, const Regex &regex, std::string_view line) {
+        Regex::Found found = regex.find(line, 1);
+        if (found.stopped) [[unlikely]] {
+            tile.noteStoppedLine(regex.pattern());
+        }
+        return found;
+    }
 
 private:
     struct Slot {
@@ -80,7 +132,17 @@ private:
         // For a prefiltered line: the slots of each prefilter id, and the slots it cannot rule
         // out (not in the database), so a line costs only its candidates.
         std::vector<std::vector<int>> slotsOfId;
+        // The slots whose literal rules a line in or out.
+        LiteralFilter literals;
+        // Whether a plain-ASCII line goes to its candidates only; then `unfiltered` lists the
+        // slots that neither the literal filter nor the database speaks for, and
+        // `notInDatabase` those the database does not, tried on every line.
+        bool filtered = false;
         std::vector<int> unfiltered;
+        std::vector<int> notInDatabase;
+        // Whether the database holds a whole pattern (one without a literal), so that it is
+        // scanned on every line.
+        bool wholeInDatabase = false;
     };
     // What the GUI thread and a prefilter build share.
     struct Build {
@@ -92,6 +154,10 @@ private:
     /// Cuts the text into lines and matches each against the table (through the prefilter
     /// when it has one); the values come out ordered by slot.
     bool matchLines(const Table &current, std::string_view text, std::vector<Capture> &captures);
+    /// Matches one plain-ASCII line against the slots the prefilters let through, in slot
+    /// order; true when it matched one.
+    bool matchCandidates(const Table &current, std::string_view line,
+                         std::vector<Capture> &captures);
     /// Matches one line against every slot in order; true when it matched one. Inlined: it is
     /// the whole of the work for most texts.
     [[gnu::always_inline]] static bool tryEverySlot(const Table &current, std::string_view line,
@@ -106,16 +172,33 @@ private:
         return *m_table;
     }
     void rebuild();
+    /// The table, with a finished prefilter build taken first.
+    const Table &current();
+    bool matchWith(const Table &current, std::string_view text, std::vector<Capture> &captures,
+                   bool oneLine);
+    void leave();
+    void queueValue(const TileModelPtr &tile, std::string_view value);
     void takeFinishedBuild(bool wait);
     bool wantsPrefilter(qsizetype patterns) const;
+    bool wantsLiteralFilter(qsizetype patterns) const;
 
     QList<QPointer<TileRow>> m_rows;
     std::unique_ptr<const Table> m_table;
     // Tables replaced while a text was being matched (an announcement during it changed the
     // grid): the text goes on with the table it began with, so they stay until it is done.
     std::vector<std::unique_ptr<const Table>> m_retired;
-    int m_matching = 0;
+    int m_busy = 0;
     bool m_dirty = true;
+    // The values of the last text, kept between texts for their room.
+    std::vector<Capture> m_captures;
+    // The tiles with queued values not yet written, shared with the work item that writes
+    // them should writePendingValues() not come first.
+    struct PendingValues {
+        std::vector<TileModelPtr> tiles;
+        bool taken = false;
+        void write();
+    };
+    std::shared_ptr<PendingValues> m_pendingValues;
     QList<QMetaObject::Connection> m_connections;
     PrefilterUse m_prefilterUse = PrefilterUse::automatic;
     std::shared_ptr<Prefilter> m_prefilter;
@@ -123,5 +206,6 @@ private:
     // The patterns of the build in flight, or of the last one that failed (not tried again).
     QStringList m_buildPatterns;
     std::vector<unsigned> m_candidates;
+    std::vector<int> m_candidateSlots;
     bool m_usedPrefilter = false;
 };

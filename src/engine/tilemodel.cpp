@@ -3,6 +3,7 @@
 #include "engine/capturegroups.h"
 #include "engine/linescanner.h"
 #include "engine/numerictext.h"
+#include "engine/tilematcher.h"
 #include "platform/diagnostics.h"
 #include "platform/mainqueue.h"
 #include "storage/jsonfields.h"
@@ -106,21 +107,10 @@ bool TileModel::process(std::string_view utf8) {
     const Regex &regex = *m_compiledRegex;
     bool matched = false;
     LineScanner::forEachLine(utf8, [&](std::string_view line, bool) {
-        const Regex::Found found = regex.find(line, 1);
-        if (found.stopped) {
-            noteStoppedLine(regex.pattern());
-            return;
-        }
-        if (!found.matched) {
-            return;
-        }
-        matched = true;
-        // Group 1 may sit in an optional part of the pattern and take no part in the match:
-        // the line still belongs to this tile, but there is no value to show.
-        if (!found.groupSet) {
-            return;
-        }
-        if (queueValue(found.group)) {
+        // The window's matcher's own rule, so a tile on its own takes what it would there.
+        const Regex::Found found = TileMatcher::matchLine(*this, regex, line);
+        matched = found.matched || matched;
+        if (found.groupSet && queueValue(found.group)) {
             MainQueue::post(this, [this] { writeQueuedValues(); });
         }
     });
@@ -147,12 +137,14 @@ void TileModel::writeQueuedValues() {
     // A write from outside replaces what an activity tile counted meanwhile, as setValue().
     m_activityPending = 0;
     std::size_t start = 0;
+    bool listened = isSignalConnected(valueChangedSignal);
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const std::size_t end = ends[i];
-        // Asked again for every value: the first write may change the kind, and with it the
-        // view that listens.
-        if (!m_isInitialized || i + 1 == ends.size() || isSignalConnected(valueChangedSignal)) {
+        if (!m_isInitialized || i + 1 == ends.size() || listened) {
             storeValue(QString::fromUtf8(bytes.data() + start, qsizetype(end - start)));
+            // Asked again after each announcement only: the first write may change the kind,
+            // and with it the view that listens; between announcements nothing can change it.
+            listened = isSignalConnected(valueChangedSignal);
         }
         start = end;
     }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
-/// Opens the knowledge base on the article `fileName` (none: the default article), switching
-/// an open knowledge window instead of opening a second one. GUI thread.
-void openKnowledge(const std::optional<QString> &fileName = std::nullopt);
+class TileApp;
+
+/// Opens the knowledge base of `app` on the article `fileName` (none: the default article),
+/// switching an open knowledge window instead of opening a second one. GUI thread.
+void openKnowledge(TileApp &app, const std::optional<QString> &fileName = std::nullopt);

@@ -9,6 +9,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr auto streamVersion = QDataStream::Qt_6_4;
 constexpr char acknowledgement = '\x06';
+constexpr int kSilentPeerMs = 30000;
 
 // An exclusive lock on the file at `path`, held while the descriptor is open, or an invalid
 // descriptor after `timeoutMs`. The kernel drops it when its holder ends, so a crashed launch
@@ -136,7 +139,14 @@ bool SingleInstance::listen() {
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            socket->setReadBufferSize(maximumMessageBytes + 1);
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // A peer that connects and never finishes its message does not keep the
+            // connection (and its descriptor) for good.
+            QTimer::singleShot(kSilentPeerMs, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
             readFrom(socket);
         }
@@ -144,16 +154,72 @@ bool SingleInstance::listen() {
     return true;
 }
 
-void SingleInstance::readFrom(QLocalSocket *socket) {
-    QDataStream in(socket);
-    in.setVersion(streamVersion);
-    in.startTransaction();
+SingleInstance::Frame SingleInstance::readFrame(const QByteArray &bytes) {
+    // The shape QDataStream gives a QStringList: a big-endian count, then per text a byte
+    // length (0xFFFFFFFF: a null text) and that many bytes of UTF-16. Read by hand so that a
+    // count or a length that no launch sends is refused before anything is allocated for it.
+    Frame frame;
+    qsizetype at = 0;
+    const auto number = [&](quint32 *value) {
+        if (bytes.size() - at < 4) {
+            return false;
+        }
+        *value = qFromBigEndian<quint32>(bytes.constData() + at);
+        at += 4;
+        return true;
+    };
+    quint32 count = 0;
+    if (!number(&count)) {
+        return frame;
+    }
+    if (count > maximumArguments) {
+        frame.status = Frame::Status::invalid;
+        return frame;
+    }
     QStringList message;
-    in >> message;
-    if (!in.commitTransaction()) {
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 length = 0;
+        if (!number(&length)) {
+            return frame;
+        }
+        if (length == 0xFFFFFFFFu) {
+            message.append(QString());
+            continue;
+        }
+        if (length % 2 != 0 || length > quint32(maximumMessageBytes)) {
+            frame.status = Frame::Status::invalid;
+            return frame;
+        }
+        if (bytes.size() - at < qsizetype(length)) {
+            return frame;
+        }
+        QString text(qsizetype(length / 2), Qt::Uninitialized);
+        qFromBigEndian<char16_t>(bytes.constData() + at, length / 2, text.data());
+        message.append(text);
+        at += length;
+    }
+    frame.status = Frame::Status::complete;
+    frame.message = message;
+    frame.size = at;
+    return frame;
+}
+
+void SingleInstance::readFrom(QLocalSocket *socket) {
+    // What a launch sends is small; a peer that sends more than one message could ever be,
+    // or something that is no message, is cut off before it costs memory.
+    const QByteArray bytes = socket->peek(maximumMessageBytes + 1);
+    const Frame frame = readFrame(bytes);
+    if (frame.status == Frame::Status::invalid ||
+        (frame.status == Frame::Status::incomplete && bytes.size() > maximumMessageBytes)) {
+        socket->abort();
+        socket->deleteLater();
         return;
     }
+    if (frame.status == Frame::Status::incomplete) {
+        return;
+    }
+    socket->skip(frame.size);
     socket->putChar(acknowledgement);
     socket->flush();
-    emit messageReceived(message);
+    emit messageReceived(frame.message);
 }

@@ -47,6 +47,20 @@ public:
     /// accept is never taken over.
     bool listen();
 
+    /// The most a message may hold: a sender of more texts or more bytes is cut off instead of
+    /// buffered.
+    static constexpr quint32 maximumArguments = 256;
+    static constexpr qsizetype maximumMessageBytes = 1024 * 1024;
+
+    /// The first message at the start of `bytes`, as the socket carries it.
+    struct Frame {
+        enum class Status { incomplete, complete, invalid };
+        Status status = Status::incomplete;
+        QStringList message;
+        qsizetype size = 0; ///< the bytes it took, when complete
+    };
+    static Frame readFrame(const QByteArray &bytes);
+
 signals:
     /// A later launch's message, on the GUI thread.
     void messageReceived(const QStringList &message);

@@ -80,7 +80,7 @@ void SettingsWindow::install(TileApp &app, PreferencesModel *preferences) {
     const auto open = std::make_shared<QPointer<SettingsWindow>>();
     QPointer<TileApp> tileApp(&app);
     QPointer<PreferencesModel> store(preferences);
-    app.setWindowFactory(QStringLiteral("Settings"), [open, tileApp, store]() -> QWidget * {
+    const auto factory = [open, tileApp, store]() -> QWidget * {
         // Two requests in one turn both reach the factory before the first window is shown
         // and registered; the second brings the first forward instead of making another.
         if (*open) {
@@ -93,6 +93,13 @@ void SettingsWindow::install(TileApp &app, PreferencesModel *preferences) {
         });
         *open = window;
         return window;
+    };
+    app.registerKind({
+        .id = QStringLiteral("Settings"),
+        .title = QStringLiteral("Settings"),
+        .registryTitle = QStringLiteral("Settings"),
+        .size = {minimumWidth, 420},
+        .factory = factory,
     });
     if (preferences) {
         QObject::connect(preferences, &PreferencesModel::settingsWindowRequested, &app, [tileApp] {

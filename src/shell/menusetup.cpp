@@ -83,16 +83,34 @@ AppMenus *MenuSetup::attach(TileApp &app, PreferencesModel *preferences, UpdateC
         }
     });
 
-    app.setWindowFactory(u"process"_qs, [openTileWindow]() -> QWidget * {
-        auto *picker = new NewProcess(openTileWindow, RunningApps::procSource());
-        picker->setWindowTitle(u"New App"_qs);
-        return picker;
+    app.registerKind({
+        .id = u"process"_qs,
+        .title = u"New App"_qs,
+        .registryTitle = u"New App"_qs,
+        .size = {400, 210},
+        .factory = [openTileWindow]() -> QWidget * {
+            auto *picker = new NewProcess(openTileWindow, RunningApps::procSource());
+            picker->setWindowTitle(u"New App"_qs);
+            return picker;
+        },
     });
-    app.setWindowFactory(u"FeedbackWindow"_qs, []() -> QWidget * { return new FeedbackWindow; });
-    app.setWindowFactory(u"MessageWindow"_qs, []() -> QWidget * {
-        auto *window = new MessageWindow;
-        window->setMessage(Arguments::take<AppMessage>());
-        return window;
+    // Any number at once: nothing in quorbel opens one, and each shows its own message.
+    app.registerKind({
+        .id = u"MessageWindow"_qs,
+        .size = {300, 200},
+        .factory = []() -> QWidget * {
+            auto *window = new MessageWindow;
+            window->setMessage(Arguments::take<AppMessage>());
+            return window;
+        },
+        .single = false,
+    });
+    app.registerKind({
+        .id = u"FeedbackWindow"_qs,
+        .title = u"Send feedback"_qs,
+        .registryTitle = u"Send feedback"_qs,
+        .size = {500, 300},
+        .factory = []() -> QWidget * { return new FeedbackWindow; },
     });
     return menus;
 }

@@ -24,8 +24,8 @@ struct Extras {
 };
 
 /// Makes the one `AppMenus` of the run (owned by `app`), installs it on the menu bar of
-/// every new main window, follows the recent list of `preferences`, and sets the window
-/// factories of "process", "FeedbackWindow" and "MessageWindow".
+/// every new main window, follows the recent list of `preferences`, and registers the shell's
+/// own window kinds "process", "FeedbackWindow" and "MessageWindow".
 AppMenus *attach(TileApp &app, PreferencesModel *preferences, UpdateController *updater,
                  const Extras &extras = {});
 

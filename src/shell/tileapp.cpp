@@ -5,13 +5,11 @@
 #include "platform/notifications.h"
 #include "platform/urlrouter.h"
 #include "shell/openprocessnames.h"
-#include "shell/placeholderwindow.h"
 #include "shell/tilesarguments.h"
 #include "storage/arguments.h"
 #include "storage/launchconfiguration.h"
 #include "storage/localizable.h"
 #include "storage/openwindows.h"
-#include "welcome/onboardingwindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,95 +17,50 @@
 
 namespace {
 
-TileApp *instance = nullptr;
-
 const char *kindProperty = "quorbelWindowKind";
-
-QString placeholderText(const QString &what) {
-    return QStringLiteral("The %1 comes with a later version of quorbel.").arg(what);
-}
 
 } // namespace
 
 TileApp::TileApp(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services)) {
-    const auto placeholder = [](const QString &title, const QString &what, QSize size) {
-        return [=]() -> QWidget * {
-            return new PlaceholderWindow(title, placeholderText(what), size);
-        };
-    };
-    // The order is the application's declaration order; the first kind is the URL listener,
-    // whose work is done by handleUrl without a window of its own.
+    // The application's declaration order. The shell's own two kinds are complete here; every
+    // other kind comes with its window from that window's folder (registerKind), so a kind
+    // nobody registered opens nothing.
     m_kinds = {
+        // The URL listener: handleUrl does its work without a window of its own.
         {.id = QStringLiteral("EventListener"),
          .title = Localizable::string(QStringLiteral("Event listener")),
          .size = {0, 0}},
-        // The application hands in its preferences (main); without them the automatic tiles
-        // step lists no groups.
-        {.id = QStringLiteral("OnBoarding"),
-         .title = OnBoardingWindow::windowTitleText(),
-         .registryTitle = OnBoardingWindow::windowTitleText(),
-         .size = OnBoardingWindow::contentSize,
-         .factory =
-             [] {
-                 return new OnBoardingWindow(nullptr);
-             }},
-        // The knowledge window comes from its own folder (main() sets its factory); it never
-        // enters the registry and is found by its title beginning "Knowledge".
-        {.id = QStringLiteral("kb"), .title = QStringLiteral("Knowledge Base"), .size = {820, 580}},
+        {.id = QStringLiteral("OnBoarding")},
+        {.id = QStringLiteral("kb")},
+        // Tile windows, made by the tile window factory.
         {.id = QStringLiteral("new"), .single = false},
-        // The welcome window plugs in through setWindowFactory (WelcomeSetup).
-        {.id = QStringLiteral("WelcomeWindow"),
-         .title = QStringLiteral("Welcome to quorbel"),
-         .registryTitle = QStringLiteral("Welcome to quorbel"),
-         .size = {600, 400}},
-        {.id = QStringLiteral("process"),
-         .title = QStringLiteral("New App"),
-         .registryTitle = QStringLiteral("New App"),
-         .size = {400, 210},
-         .factory =
-             placeholder(QStringLiteral("New App"), QStringLiteral("New App picker"), {400, 210})},
-        {.id = QStringLiteral("MessageWindow"),
-         .size = {300, 200},
-         .factory = placeholder(QString(), QStringLiteral("message window"), {300, 200}),
-         .single = false},
-        // The settings window plugs in its own factory (SettingsWindow::install).
-        {.id = QStringLiteral("Settings"),
-         .title = QStringLiteral("Settings"),
-         .registryTitle = QStringLiteral("Settings"),
-         .size = {600, 420}},
-        {.id = QStringLiteral("FeedbackWindow"),
-         .title = QStringLiteral("Send feedback"),
-         .registryTitle = QStringLiteral("Send feedback"),
-         .size = {500, 300},
-         .factory = placeholder(QStringLiteral("Send feedback"), QStringLiteral("feedback window"),
-                                {500, 300})},
-    };
-    m_tileWindowFactory = [](const LaunchArguments &arguments) -> QWidget * {
-        auto *window =
-            new PlaceholderWindow(QStringLiteral("Tile: ") + arguments.processName,
-                                  placeholderText(QStringLiteral("tile grid")), {198, 137});
-        window->setProperty(processNameProperty, arguments.processName);
-        return window;
+        {.id = QStringLiteral("WelcomeWindow")},
+        {.id = QStringLiteral("process")},
+        {.id = QStringLiteral("MessageWindow")},
+        {.id = QStringLiteral("Settings")},
+        {.id = QStringLiteral("FeedbackWindow")},
     };
     m_clock.start();
-    if (!instance) {
-        instance = this;
-    }
 }
 
 TileApp::~TileApp() {
     for (const QPointer<QWidget> &window : std::as_const(m_windows)) {
         delete window.data();
     }
-    if (instance == this) {
-        instance = nullptr;
-    }
 }
 
-TileApp *TileApp::shared() {
-    return instance;
+void TileApp::registerKind(WindowKind kind) {
+    for (WindowKind &entry : m_kinds) {
+        if (entry.id == kind.id) {
+            entry = std::move(kind);
+            return;
+        }
+    }
+    // Ids are the application's to declare: an unknown one would never be opened by a URL
+    // another part of the program expects to reach it.
+    Diagnostics::print(QStringLiteral("the window kind \"%1\" is not declared").arg(kind.id));
 }
 
 void TileApp::setWindowFactory(const QString &id, Factory factory) {

@@ -17,8 +17,9 @@
 #include <optional>
 
 /// The application object: declares the window kinds, opens windows by id or by our own
-/// "vexmoor" URLs, opens tile windows by name and offers the window helpers. One per run,
-/// created by main() on the GUI thread (reachable as `TileApp::shared()`); owns every window
+/// "vexmoor" URLs, opens tile windows by name and offers the window helpers. Each window
+/// folder's set-up registers its kinds here (title, size, factory); the windows get what they
+/// need from that set-up. One per run, created by main() on the GUI thread; owns every window
 /// it opened.
 class TileApp final : public QObject {
     Q_OBJECT
@@ -67,10 +68,10 @@ public:
     explicit TileApp(Services services, QObject *parent = nullptr);
     ~TileApp() override;
 
-    static TileApp *shared();
-
     const QList<WindowKind> &windowKinds() const { return m_kinds; }
-    /// Replaces the window of a kind (the welcome, settings, … windows plug in here).
+    /// A window folder's kind, in the place the application declares its id.
+    void registerKind(WindowKind kind);
+    /// Replaces only the factory of a kind (tests put stand-in windows in).
     void setWindowFactory(const QString &id, Factory factory);
     void setWindowReuse(const QString &id, Reuse reuse);
     void setTileWindowFactory(TileWindowFactory factory);

@@ -39,15 +39,22 @@ PreferencesModel::PreferencesModel(const QList<AutoCaptureGroup> &groups, AlertQ
         tellAboutFailedWrite(m_generalStorage.url());
     }
 
-    // What was read is what the run uses, whether or not rewriting it works.
-    const QList<QString> enabled = m_enabledAutoCaptures.value();
-    m_autoCapture = mergeEnabledAutoCaptures(groups, QSet<QString>(enabled.begin(), enabled.end()));
-    saveEnabledAutoCaptures();
+    // Start-up reads these two and writes them back only when that changes them: two synced
+    // writes at every start would hold back the first window for nothing. What was read is
+    // what the run uses, whether or not rewriting it works.
+    const QList<QString> read = m_enabledAutoCaptures.value();
+    m_autoCapture = mergeEnabledAutoCaptures(groups, QSet<QString>(read.begin(), read.end()));
+    QList<QString> enabled;
+    for (const AutoCaptureGroup &group : std::as_const(m_autoCapture)) {
+        if (group.isEnabled) {
+            enabled.append(group.id);
+        }
+    }
+    if (enabled != read) {
+        saveEnabledAutoCaptures();
+    }
     m_apps = m_appsStorage.value();
     m_appsIndex = makeAppsIndex(m_apps);
-    if (!m_appsStorage.setValue(m_apps)) {
-        tellAboutFailedWrite(m_appsStorage.url());
-    }
 }
 
 PreferencesModel::~PreferencesModel() = default;
@@ -65,14 +72,15 @@ void PreferencesModel::tellAboutFallbackFolder() {
     SettingsFiles::printError(
         QStringLiteral("quorbel cannot write to %1; settings are kept in %2 for this run only.")
             .arg(notice->unwritable, used));
+    alertCannotSave(QStringLiteral("quorbel cannot write to the folder %1. Until it can, settings "
+                                   "are kept in %2 and are lost when quorbel ends.")
+                        .arg(notice->unwritable, used));
+}
+
+void PreferencesModel::alertCannotSave(const QString &message) {
     if (m_alertQueue) {
-        m_alertQueue->add(Alert(
-            QStringLiteral("Settings cannot be saved"),
-            QStringLiteral("quorbel cannot write to the folder %1. Until it can, settings are "
-                           "kept in %2 and are lost when quorbel ends.")
-                .arg(notice->unwritable, used),
-            {{QStringLiteral("OK"), [] {
-              }}}));
+        m_alertQueue->add(Alert(QStringLiteral("Settings cannot be saved"), message,
+                                {{QStringLiteral("OK"), Alert::Handler()}}));
     }
 }
 
@@ -83,15 +91,10 @@ void PreferencesModel::tellAboutFailedWrite(const QString &path) {
     m_toldAboutFailedWrite = true;
     const QString folder =
         path.isEmpty() ? QStringLiteral("(no data folder)") : QFileInfo(path).absolutePath();
-    if (m_alertQueue) {
-        m_alertQueue->add(Alert(
-            QStringLiteral("Settings cannot be saved"),
-            QStringLiteral("quorbel cannot write to the folder %1 (it may be full or read-only). "
-                           "Changes made now are not kept: the settings show what is stored.")
-                .arg(folder),
-            {{QStringLiteral("OK"), [] {
-              }}}));
-    }
+    alertCannotSave(QStringLiteral("quorbel cannot write to the folder %1 (it may be full or "
+                                   "read-only). Changes made now are not kept: the settings show "
+                                   "what is stored.")
+                        .arg(folder));
 }
 
 void PreferencesModel::setAutoCapture(const QList<AutoCaptureGroup> &groups) {

@@ -129,6 +129,8 @@ private:
     void tellAboutFallbackFolder();
     /// Tells the user, once per run, that a settings file in `path`'s folder cannot be written.
     void tellAboutFailedWrite(const QString &path);
+    /// The alert of both, with its one button.
+    void alertCannotSave(const QString &message);
     bool saveEnabledAutoCaptures();
 
     QList<AutoCaptureGroup> m_autoCapture;

@@ -13,11 +13,12 @@ class QPainter;
 
 /// A tile text drawn once into a pixmap and then only copied: laying a text out and drawing it
 /// with its shadow (six passes over its glyphs) costs far more than a copy, and a tile redraws
-/// the same text many times (the frames of the jump effect, a busy caption next to it). The
-/// pixmap is made again only when the text, its rectangle, font, colour, alignment, shadow or
-/// the pixel ratio change; it sits on whole device pixels, so the copy shows exactly what
-/// drawing it directly would (a desktop with subpixel text gets the text drawn directly from the
-/// kept layout). Owned by the view that draws it; GUI thread.
+/// the same text many times (the frames of the jump effect, a repaint of what lies under it).
+/// The pixmap is made again only when the text, its rectangle, font, colour, alignment, shadow
+/// or the pixel ratio change; it sits on whole device pixels, so the glyphs land on the pixels
+/// they would land on when drawn directly (blending through the pixmap may round an edge pixel
+/// differently by a step or two of 255). A desktop with subpixel text gets the text drawn
+/// directly from the kept layout. Owned by the view that draws it; GUI thread.
 class CachedText final {
 public:
     /// Draws as `TilePainting::drawText(painter, rect, text, font, color, shadow, alignment)`

@@ -2,6 +2,7 @@
 
 #include "engine/tilemodel.h"
 #include "storage/localizable.h"
+#include "tiles/latestvaluelimiter.h"
 #include "tiles/tilepainting.h"
 #include "uikit/effects.h"
 #include "uikit/palette.h"
@@ -13,7 +14,9 @@
 IntervalTimerView::IntervalTimerView(TileModel *model, QWidget *parent,
                                      const TileViewTiming &timing)
     : TileContentView(model, timing, parent)
-    , m_jump(new JumpEffect(jumpHeight, this)) {
+    , m_jump(new JumpEffect(jumpHeight, this))
+    , m_frames(new LatestValueLimiter(frameIntervalMs, this)) {
+    m_frames->setDelivery([this] { update(); });
     m_clock.setInterval(timing.tickMs);
     connect(&m_clock, &QTimer::timeout, this, [this] { tick(this->timing().currentTime()); });
     connect(m_jump, &JumpEffect::offsetChanged, this, &IntervalTimerView::redraw);
@@ -28,14 +31,16 @@ IntervalTimerView::IntervalTimerView(TileModel *model, QWidget *parent,
 }
 
 void IntervalTimerView::redraw() {
-    // Off screen nothing is drawn; the window repaints the view whole when it is exposed.
+    // Off screen nothing is drawn; the window repaints the view whole when it is exposed. On
+    // screen a busy signpost stream is drawn a frame at a time, the last state always.
     if (TilePainting::isOnScreen(this)) {
-        update();
+        m_frames->request();
     }
 }
 
 void IntervalTimerView::hop() {
     if (TilePainting::isOnScreen(this)) {
+        m_jump->setStep(1.0 / devicePixelRatioF());
         m_jump->play();
     }
 }

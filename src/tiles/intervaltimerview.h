@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class JumpEffect;
+class LatestValueLimiter;
 
 /// The content of an interval timer tile: the running (or last) signpost interval as minutes
 /// and seconds, counted up once a second between a "begin-" and an "end-" value, and the sum of
@@ -18,6 +19,8 @@ class IntervalTimerView final : public TileContentView {
 
 public:
     static constexpr qreal jumpHeight = 5;
+    /// The shortest time between two redraws: one frame of a 60 Hz screen.
+    static constexpr int frameIntervalMs = 16;
 
     explicit IntervalTimerView(TileModel *model, QWidget *parent = nullptr,
                                const TileViewTiming &timing = {});
@@ -45,6 +48,7 @@ private:
     IntervalTimerState m_state;
     QTimer m_clock;
     JumpEffect *m_jump;
+    LatestValueLimiter *m_frames;
     CachedText m_interval;
     CachedText m_total;
 };

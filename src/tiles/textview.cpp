@@ -38,6 +38,8 @@ void TextView::receive() {
         return;
     }
     if (!m_displayText.isEmpty()) {
+        // The text is drawn on whole device pixels, so the hop is followed pixel by pixel.
+        m_jump->setStep(1.0 / devicePixelRatioF());
         m_jump->play();
     }
     update();

@@ -22,8 +22,13 @@ struct Line {
 QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int maxLines) {
     QList<Line> lines;
     if (maxLines <= 1) {
-        // One line takes the whole text, elided: no line breaking to do.
+        // One line takes the whole text, elided: no line breaking to do, and a text that fits
+        // (as eliding would find) is measured once.
         const QFontMetricsF metrics(font);
+        if (const qreal full = metrics.horizontalAdvance(text); full <= width) {
+            lines.append({text, full});
+            return lines;
+        }
         const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
         lines.append({elided, metrics.horizontalAdvance(elided)});
         return lines;

@@ -2,6 +2,7 @@
 
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 QEasingCurve Effects::defaultCurve() {
@@ -41,10 +42,54 @@ JumpEffect::JumpEffect(qreal height, QObject *parent)
         m_offset = 0;
         emit offsetChanged(m_offset);
     });
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_stepTimer, &QTimer::timeout, this, &JumpEffect::stepReached);
 }
 
 void JumpEffect::play() {
     ++m_playCount;
     m_animation.stop();
-    m_animation.start();
+    m_stepTimer.stop();
+    if (m_step <= 0) {
+        m_animation.start();
+        return;
+    }
+    // Like the animation, a new hop starts from rest.
+    m_clock.start();
+    stepReached();
+}
+
+void JumpEffect::setStep(qreal step) {
+    m_step = std::isfinite(step) && step > 0 ? step : 0;
+}
+
+void JumpEffect::stepReached() {
+    const qreal t = qreal(m_clock.nsecsElapsed()) / 1e6 / durationMs;
+    if (t >= 1) {
+        if (m_offset != 0) {
+            m_offset = 0;
+            emit offsetChanged(m_offset);
+        }
+        return;
+    }
+    // The hop in steps: height · 4t(1 − t) measured in steps, rounded to the nearest.
+    const qreal scale = 4 * m_height / m_step;
+    const qreal level = std::round(scale * t * (1 - t));
+    const qreal offset = -level * m_step;
+    if (offset != m_offset) {
+        m_offset = offset;
+        emit offsetChanged(m_offset);
+    }
+    // The next moment the rounded level changes: half a step up while rising (if the top is
+    // that high), else half a step down on the way back, else the landing.
+    qreal next = 1;
+    if (t < 0.5 && level + 0.5 <= scale / 4) {
+        next = (1 - std::sqrt(1 - 4 * (level + 0.5) / scale)) / 2;
+    } else if (level - 0.5 > 0) {
+        next = (1 + std::sqrt(std::max(0.0, 1 - 4 * (level - 0.5) / scale))) / 2;
+    }
+    // One millisecond late, so the level has changed when the timer fires.
+    const qreal dueMs = next * durationMs - qreal(m_clock.nsecsElapsed()) / 1e6;
+    m_stepTimer.start(std::max(1, int(std::ceil(dueMs)) + 1));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QRectF>
+#include <QTimer>
 #include <QTransform>
 #include <QVariantAnimation>
 
@@ -40,16 +42,28 @@ public:
     /// The vertical displacement now: 0 at rest, down to -height at the top of the hop.
     qreal offset() const { return m_offset; }
     qreal height() const { return m_height; }
-    bool isRunning() const { return m_animation.state() == QAbstractAnimation::Running; }
+    bool isRunning() const {
+        return m_animation.state() == QAbstractAnimation::Running || m_stepTimer.isActive();
+    }
     /// How often the effect has been played, for tests.
     int playCount() const { return m_playCount; }
+    /// With a step (a device pixel, say), the offset moves in whole steps, the nearest to the
+    /// hop, and changes only at the moments the hop reaches the next one: a few timer events
+    /// a hop instead of a frame each 16 ms. 0 (the default) follows every frame.
+    void setStep(qreal step);
+    qreal step() const { return m_step; }
 
 signals:
     void offsetChanged(qreal offset);
 
 private:
+    void stepReached();
+
     qreal m_height;
     qreal m_offset = 0;
     int m_playCount = 0;
+    qreal m_step = 0;
     QVariantAnimation m_animation;
+    QTimer m_stepTimer;
+    QElapsedTimer m_clock;
 };

@@ -5,7 +5,8 @@
 #include <QString>
 
 /// A borderless button drawn as one tinted symbol of the icon set (SymbolImage),
-/// optionally over a filled circle; owned by the tile frame's parts, GUI thread only.
+/// optionally over a filled circle; owned by the view that shows it (the tile frame, the
+/// onboarding, the settings tabs), GUI thread only.
 class SymbolButton final : public QAbstractButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SymbolButton)

@@ -45,7 +45,7 @@ void FinishedStepView::fitTo(int width, int height) {
         return;
     }
     const QMargins margins = steps->contentsMargins();
-    const int padding = std::max(OnboardingText::padding, margins.bottom() - std::max(excess, 0));
+    const int padding = std::max(OnboardingText::padding, margins.bottom() - excess);
     excess -= margins.bottom() - padding;
     steps->setContentsMargins(margins.left(), margins.top(), margins.right(), padding);
     if (excess <= 0 || m_picture->pixmap().isNull()) {

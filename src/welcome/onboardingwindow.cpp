@@ -214,7 +214,7 @@ QWidget *OnBoardingWindow::makeStepView(Step step) {
         return view;
     case Step::starting:
         view = new StartingStepView(Localizable::string(QStringLiteral("QuorbelWorksWithLog")),
-                                    m_stage);
+                                    m_links, m_stage);
         fitWidth(view, stepWidth);
         return view;
     case Step::autoGroups:

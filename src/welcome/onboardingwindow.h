@@ -3,6 +3,7 @@
 #include "uikit/viewtransition.h"
 #include "welcome/onboardingstate.h"
 #include "welcome/onboardingvideoplayer.h"
+#include "welcome/startingstepview.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -43,6 +44,10 @@ public:
     ~OnBoardingWindow() override;
 
     static QString windowTitleText() { return QStringLiteral("quorbel onboarding"); }
+
+    /// Where the starting step's links go; set by the onboarding's set-up before the step is
+    /// built (without them those links do nothing).
+    void setLinks(StartingStepView::Links links) { m_links = std::move(links); }
 
     /// Moves on one step, records the finish, or closes the key window at the last step.
     void nextStep();
@@ -87,6 +92,7 @@ private:
     QWidget *m_stage = nullptr;
     QVBoxLayout *m_stageLayout = nullptr;
     QWidget *m_stepView = nullptr;
+    StartingStepView::Links m_links;
     QPointer<QWidget> m_prepared;
     Step m_preparedStep = Step::none;
     SymbolButton *m_next = nullptr;

@@ -1,8 +1,5 @@
 #include "welcome/startingstepview.h"
 
-#include "knowledgeview/knowledgefilename.h"
-#include "shell/tileapp.h"
-#include "storage/arguments.h"
 #include "storage/localizable.h"
 #include "welcome/onboardingtext.h"
 
@@ -11,7 +8,11 @@
 #include <QVBoxLayout>
 
 StartingStepView::StartingStepView(const QString &intro, QWidget *parent)
-    : QWidget(parent) {
+    : StartingStepView(intro, Links{}, parent) {}
+
+StartingStepView::StartingStepView(const QString &intro, Links links, QWidget *parent)
+    : QWidget(parent)
+    , m_links(std::move(links)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, OnboardingText::padding);
     layout->setSpacing(OnboardingText::spacing);
@@ -23,15 +24,17 @@ StartingStepView::StartingStepView(const QString &intro, QWidget *parent)
                                                OnboardingText::title3(), this);
     m_instructions->setObjectName(QStringLiteral("instructions"));
     layout->addWidget(m_instructions);
-    connect(m_instructions, &QLabel::linkActivated, this, [](const QString &link) {
-        if (handleLink(link) == LinkResult::handled) {
+    connect(m_instructions, &QLabel::linkActivated, this, [this](const QString &link) {
+        if (handleLink(link, m_links.openKnowledge) == LinkResult::handled) {
             return;
         }
         const QUrl url(link);
         // Our own links go through the application like any opened URL; the rest to the
         // desktop's handler.
-        if (TileApp *app = TileApp::shared(); app && url.scheme() == u"vexmoor") {
-            app->openUrl(url.toString());
+        if (url.scheme() == u"vexmoor") {
+            if (m_links.openUrl) {
+                m_links.openUrl(url.toString());
+            }
         } else {
             QDesktopServices::openUrl(url);
         }
@@ -71,14 +74,15 @@ std::optional<QString> StartingStepView::knowledgeFileName(const QString &link) 
     return path;
 }
 
-StartingStepView::LinkResult StartingStepView::handleLink(const QString &link) {
+StartingStepView::LinkResult
+StartingStepView::handleLink(const QString &link,
+                             const std::function<void(const QString &)> &openKnowledge) {
     const std::optional<QString> name = knowledgeFileName(link);
     if (!name) {
         return LinkResult::systemAction;
     }
-    Arguments::add(KnowledgeFileName{*name});
-    if (TileApp *app = TileApp::shared()) {
-        app->openWindow(QStringLiteral("kb"), true);
+    if (openKnowledge) {
+        openKnowledge(*name);
     }
     return LinkResult::handled;
 }

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class PreferencesModel;
 class TileApp;
 
-/// Plugs the welcome window into the application object. Called once by main() on the GUI
-/// thread.
+/// Plugs the welcome and onboarding windows into the application object. Called once by main()
+/// on the GUI thread.
 namespace WelcomeSetup {
 
-/// Makes "WelcomeWindow" open a `WelcomeWindow` on `preferences` with the application's
-/// services, bundle and what's-new content.
-void attach(TileApp &app, PreferencesModel *preferences);
+/// Registers "WelcomeWindow" (a `WelcomeWindow` on `preferences` with the application's
+/// services, bundle and what's-new content) and "OnBoarding" (an `OnBoardingWindow` on
+/// `preferences`). Both open help articles through `openKnowledge` ("" is the default
+/// article).
+void attach(TileApp &app, PreferencesModel *preferences,
+            std::function<void(const QString &fileName)> openKnowledge);
 
 } // namespace WelcomeSetup

@@ -1,7 +1,6 @@
 #include "welcome/welcomewindow.h"
 
 #include "knowledge/inlinemarkup.h"
-#include "knowledgeview/openknowledge.h"
 #include "platform/mainqueue.h"
 #include "shell/logfilepicker.h"
 #include "shell/recentitemview.h"
@@ -82,7 +81,9 @@ void closeKeyWindow() {
 
 } // namespace
 
-WelcomeWindow::Services WelcomeWindow::applicationServices(TileApp &app) {
+WelcomeWindow::Services
+WelcomeWindow::applicationServices(TileApp &app,
+                                   std::function<void(const QString &)> openKnowledge) {
     QPointer<TileApp> tileApp(&app);
     Services services;
     services.openWindow = [tileApp](const QString &id, bool focusIfOpen) {
@@ -100,9 +101,7 @@ WelcomeWindow::Services WelcomeWindow::applicationServices(TileApp &app) {
             tileApp->closeWindows(prefix, count);
         }
     };
-    services.openKnowledge = [](const QString &fileName) {
-        openKnowledge(fileName);
-    };
+    services.openKnowledge = std::move(openKnowledge);
     // The chooser opens after the welcome window closed, so it has no window to sit on.
     services.selectFile = [] {
         return LogFilePicker::selectFile(nullptr);

@@ -38,9 +38,10 @@ public:
     static constexpr int contentWidth = 600;
     static constexpr int contentHeight = 400;
 
-    /// The services of the running application: its windows, the knowledge base and the log
-    /// file chooser.
-    static Services applicationServices(TileApp &app);
+    /// The services of the running application: its windows, the knowledge base (through
+    /// `openKnowledge`, as the set-up hands it over; empty: none) and the log file chooser.
+    static Services applicationServices(TileApp &app,
+                                        std::function<void(const QString &)> openKnowledge = {});
     /// "Version " + short version + " (" + build + ")", "⚠️" standing in for a missing value.
     static QString versionString(const Bundle &bundle);
     /// The article "Getting Started" opens.

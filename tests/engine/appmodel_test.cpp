@@ -393,6 +393,7 @@ private slots:
         // The tile's pattern would match, given time: the line is not known to be unmatched.
         QTest::newRow("a tile was stopped on it")
             << "stopped" << QString(30, u'a') + QStringLiteral(": 12") << 1;
+        QTest::newRow("a full grid") << "full" << speed << 1;
     }
     void whenGroupsAreNotTried() {
         QFETCH(QString, setup);
@@ -418,8 +419,39 @@ private slots:
         if (setup == QLatin1String("no store")) {
             model->setPreferences(nullptr);
         }
+        if (setup == QLatin1String("full")) {
+            setGeneral([](GeneralPreferences &general) {
+                general.maximumColumns = 1;
+                general.maximumRows = 1;
+            });
+            model->setTiles({new TileRow(0, {tileWithPattern(QStringLiteral("other: (\\d+)"))})});
+        }
         feed(*model, {text});
         QCOMPARE(model->allTiles().size(), tilesAfter);
+    }
+
+    // A new tile takes its first values by the rule every tile matches by: a line its pattern
+    // is stopped on is counted and said once, as for a tile of the grid.
+    void aNewTileStoppedOnItsFirstTextSaysSo() {
+        auto groups = m_preferences->autoCapture();
+        AutoCaptureGroup group = groups.first();
+        group.id = QStringLiteral("runaway");
+        // The heading comes first; the value part backtracks without end on a line of "a"s
+        // ending otherwise, which the group itself, searching the whole text, passes by.
+        group.regex = QStringLiteral("(?:(a|a)+$|(\\w+): (.+))");
+        group.tokenTypes = {AutoCaptureGroup::TokenType::value,
+                            AutoCaptureGroup::TokenType::heading,
+                            AutoCaptureGroup::TokenType::value};
+        group.isEnabled = true;
+        m_preferences->setAutoCapture({group});
+        auto model = makeModel();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was stopped")));
+        feed(*model, {QStringLiteral("h: 1\n") + QString(40, u'a') + u'!'});
+        QCOMPARE(tileHeadings(*model), QStringList{QStringLiteral("h")});
+        const auto tile = model->allTiles().first();
+        QCOMPARE(tile->regex(), QStringLiteral("(?:(a|a)+$|h: (.+))"));
+        QCOMPARE(tile->stoppedLines(), 1);
+        QVERIFY(tile->patternStopped());
     }
 
     // What the preferences say of the groups is gathered once per change: a change while the
@@ -1018,8 +1050,8 @@ private slots:
         }
         const auto tile = model->allTiles().first();
         model->startInput();
-        QTRY_VERIFY(tile->autoCaptureHeadline().has_value());
-        QCOMPARE(*tile->autoCaptureHeadline(), warning);
+        // "Connecting..." may come first; the warning follows once the source gives up.
+        QTRY_COMPARE(tile->autoCaptureHeadline().value_or(QString()), warning);
         model->shutdown();
     }
 

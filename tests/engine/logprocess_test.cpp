@@ -71,8 +71,10 @@ using Chunks = std::vector<QByteArray>;
 using Texts = QList<QByteArray>;
 
 // The texts a reader makes of `chunks`, read one after the other: through the check once per
-// read (no decoder) or line by line.
-Texts readTexts(const Chunks &chunks, std::size_t maximumLine, bool lineByLine) {
+// read (no decoder) or line by line. The lines of chunk i are dropped where `dropped[i]`, as
+// when no output callback is set.
+Texts readTexts(const Chunks &chunks, std::size_t maximumLine, bool lineByLine,
+                const std::vector<bool> &dropped = {}) {
     LineSplitter splitter(maximumLine);
     LogProcessBatch batch(lineByLine ? perLineText() : LogProcess::LineDecoder());
     Texts texts;
@@ -84,10 +86,11 @@ Texts readTexts(const Chunks &chunks, std::size_t maximumLine, bool lineByLine) 
             start = end;
         }
     };
-    for (const QByteArray &chunk : chunks) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const QByteArray &chunk = chunks[i];
         char *room = splitter.prepare(std::size_t(chunk.size()));
         std::memcpy(room, chunk.constData(), std::size_t(chunk.size()));
-        batch.commit(splitter, std::size_t(chunk.size()));
+        batch.commit(splitter, std::size_t(chunk.size()), i >= dropped.size() || !dropped[i]);
         take();
     }
     batch.finish(splitter);
@@ -178,6 +181,10 @@ private slots:
             << Chunks{"abcdefg\xC3\xA9xyz\nok\n"} << 8;
         QTest::newRow("a cut line whose dropped rest holds bad bytes")
             << Chunks{"abcdefghij\xFF\xFEk", "lm\xC3\nok\n"} << 8;
+        QTest::newRow("a long line in many reads, a bad byte late in it")
+            << Chunks{"abcd", "efgh", "ij\xC3\xA9", "klmn", "op\xFF", "qr\n", "ok\n"} << whole;
+        QTest::newRow("a long line in many reads, its characters cut between them")
+            << Chunks{"ab\xE2", "\x82\xAC", "cd\xF0\x9F", "\x98\x80", "\xC3", "\xA9\n"} << whole;
         QTest::newRow("an unfinished line cut at the cap across reads")
             << Chunks{"abcdef", "gh\xE2\x82", "\xACxyz\nok\xFF\n"} << 8;
     }
@@ -216,11 +223,16 @@ private slots:
                 at += length;
             }
             const std::size_t maximumLine = random.bounded(4) == 0 ? 6 : LineSplitter::kMaximumLine;
+            // Now and then a read whose lines nobody wants.
+            std::vector<bool> dropped;
+            for (std::size_t i = 0; i < chunks.size(); ++i) {
+                dropped.push_back(random.bounded(8) == 0);
+            }
             Texts once;
             Texts lineByLine;
             quietly([&] {
-                once = readTexts(chunks, maximumLine, false);
-                lineByLine = readTexts(chunks, maximumLine, true);
+                once = readTexts(chunks, maximumLine, false, dropped);
+                lineByLine = readTexts(chunks, maximumLine, true, dropped);
             });
             if (once != lineByLine) {
                 QByteArray reads;

@@ -1,7 +1,9 @@
+#include "engine/allowedheadlinecharacters.h"
 #include "engine/appmodel.h"
 #include "engine/autocapturegroup.h"
 #include "engine/capturegroups.h"
 #include "engine/linescanner.h"
+#include "engine/numerictext.h"
 #include "engine/prefilter.h"
 #include "engine/tilematcher.h"
 #include "engine/tilemodel.h"
@@ -200,6 +202,183 @@ QStringList slotsAndValues(const std::vector<TileMatcher::Capture> &captures) {
     return all;
 }
 
+// Texts of every shape the groups know, for a window that makes its tiles itself: colon pairs,
+// quoted values, "=" pairs, labels, signposts, headings that are ignored or hold characters a
+// heading may not, headings beyond ASCII, lines no group takes, and texts of several lines.
+std::string makeAutomaticText(QRandomGenerator &random) {
+    static const std::vector<std::string> headings = {"cpu",
+                                                      "Memory",
+                                                      "queue depth",
+                                                      "temp",
+                                                      "errors",
+                                                      "disk io",
+                                                      "retry_count",
+                                                      "rate-$",
+                                                      "Opened ranges",
+                                                      "skip",
+                                                      "Skip",
+                                                      "a.b",
+                                                      "x/y",
+                                                      "Gr\xC3\xB6\xC3\x9F"
+                                                      "e",
+                                                      "\xE6\xB8\xA9\xE5\xBA\xA6",
+                                                      "k",
+                                                      "K",
+                                                      "session",
+                                                      "sessions",
+                                                      "CPU"};
+    const auto pick = [&](const std::vector<std::string> &from) {
+        return from[random.bounded(quint32(from.size()))];
+    };
+    const std::string heading = pick(headings);
+    const std::string value =
+        std::to_string(random.bounded(1000)) + (random.bounded(4) == 0   ? "%"
+                                                : random.bounded(5) == 0 ? " ms"
+                                                                         : "");
+    std::string text;
+    switch (random.bounded(9)) {
+    case 0:
+    case 1:
+    case 2:
+        text = heading + ": " + value;
+        break;
+    case 3:
+        text = heading + " '" + value + "'";
+        break;
+    case 4:
+        text = heading + " = " + value;
+        break;
+    case 5:
+        text = "[" + heading + "] " + value;
+        break;
+    case 6:
+        text = "signpostEvent:" + pick({"load", "Load", "parse", "a.b"}) + ":" +
+               pick({"begin", "end"}) + "-" + std::to_string(700000000 + random.bounded(100));
+        break;
+    case 7:
+        text = pick({"\xF0\x9F\x98\x80 ", "note ", "", "  "}) + heading + ":  " + value;
+        break;
+    default:
+        text = pick({"request finished", "nothing here", "cpu:", ": 5", "cpu :x"});
+        break;
+    }
+    if (random.bounded(6) == 0) {
+        text += pick({"\n", "\r\n", "\xE2\x80\xA8"}) + makeAutomaticText(random);
+    }
+    return text;
+}
+
+// What a window makes of its texts by the rules themselves, one text at a time, with none of
+// the window's shortcuts: every tile tries every line; a text no tile matched goes to the
+// signpost group and then to the enabled groups, each searched in the whole text; a tile is
+// placed in the topmost of the rows with the fewest tiles, or a new row, or not at all, which
+// ends the text. Values are recorded in the order the tiles take them.
+struct ReferenceWindow {
+    struct Tile {
+        QString pattern;
+        QString heading;
+        Regex regex;
+        QStringList values;
+    };
+    qint64 maximumColumns = 0;
+    qint64 maximumRows = 0;
+    QSet<QString> ignored;
+    QList<AutoCaptureGroup> groups;
+    std::vector<std::vector<int>> rows;
+    std::vector<Tile> tiles;
+
+    void takeValues(Tile &tile, std::string_view text, bool &matched) {
+        LineScanner::forEachLine(text, [&](std::string_view line, bool) {
+            const Regex::Found found = tile.regex.find(line, 1);
+            matched = matched || found.matched;
+            if (found.groupSet) {
+                tile.values.append(
+                    QString::fromUtf8(found.group.data(), qsizetype(found.group.size())));
+            }
+        });
+    }
+
+    void feed(std::string_view text) {
+        bool matched = false;
+        for (Tile &tile : tiles) {
+            takeValues(tile, text, matched);
+        }
+        if (matched) {
+            return;
+        }
+        for (const AutoCaptureGroup &group : groups) {
+            if (!group.isEnabled) {
+                continue;
+            }
+            const auto match = CaptureGroups::compile(group).match(text);
+            if (!match) {
+                continue;
+            }
+            const auto heading = CaptureGroups::headingPattern(group, *match);
+            if (!heading || ignored.contains(heading->second) ||
+                !AllowedHeadlineCharacters::allows(heading->second)) {
+                continue;
+            }
+            if (rows.empty()) {
+                rows.emplace_back();
+            }
+            std::size_t row = 0;
+            for (std::size_t r = 1; r < rows.size(); ++r) {
+                if (rows[r].size() < rows[row].size()) {
+                    row = r;
+                }
+            }
+            if (qint64(rows[row].size()) >= maximumColumns) {
+                if (qint64(rows.size()) >= maximumRows) {
+                    return;
+                }
+                row = rows.size();
+                rows.emplace_back();
+            }
+            rows[row].push_back(int(tiles.size()));
+            tiles.push_back({heading->first,
+                             heading->second,
+                             Regex::compile(heading->first, Regex::CaseSensitivity::Insensitive),
+                             {}});
+            bool ignoredMatch = false;
+            takeValues(tiles.back(), text, ignoredMatch);
+            if (!tiles.back().values.isEmpty()) {
+                inferFromFirstValue(tiles.back(), text);
+            }
+        }
+    }
+
+    // A tile made from a signpost text takes the signpost's name as its heading at its first
+    // value, unless that value makes it a progress or toggle tile.
+    static void inferFromFirstValue(Tile &tile, std::string_view text) {
+        const QString first = tile.values.first().trimmed();
+        if (first.endsWith(u'%') && isNumericText(QStringView(first).chopped(1))) {
+            return;
+        }
+        if (QStringList{QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("YES"),
+                        QStringLiteral("NO")}
+                .contains(first)) {
+            return;
+        }
+        const QString whole = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        const QStringList parts = whole.split(u':');
+        if (whole.startsWith(u"signpostEvent") && parts.size() >= 3) {
+            tile.heading = parts.at(1);
+        }
+    }
+
+    // The tiles in grid order.
+    std::vector<const Tile *> grid() const {
+        std::vector<const Tile *> ordered;
+        for (const auto &row : rows) {
+            for (const int index : row) {
+                ordered.push_back(&tiles[std::size_t(index)]);
+            }
+        }
+        return ordered;
+    }
+};
+
 } // namespace
 
 class TileMatcherTest : public QObject {
@@ -347,7 +526,7 @@ private slots:
         }
         QCOMPARE(runaway->stoppedLines(), ruledOut ? 0 : 20);
         QCOMPARE(captures.size(), std::size_t(20));
-        QCOMPARE(captures.front().tile, plain);
+        QCOMPARE(captures.front().tile, plain.get());
     }
 
     void backReferenceLineReachesItsTile_data() {
@@ -462,6 +641,116 @@ private slots:
         QVERIFY(prefilter->scan("CPU: 12", candidates));
         QVERIFY(std::find(candidates.begin(), candidates.end(), 0u) != candidates.end());
         QVERIFY(std::find(candidates.begin(), candidates.end(), 2u) == candidates.end());
+    }
+
+    void automaticTilesAgreeWithTheRules_data() {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("use");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("automatic, a grid that fills")
+            << 21u << int(TileMatcher::PrefilterUse::automatic) << 4 << 3;
+        QTest::newRow("no prefilter, a grid that fills")
+            << 22u << int(TileMatcher::PrefilterUse::never) << 4 << 3;
+        QTest::newRow("every prefilter, a grid that fills")
+            << 23u << int(TileMatcher::PrefilterUse::always) << 4 << 3;
+        QTest::newRow("automatic, room for every heading")
+            << 24u << int(TileMatcher::PrefilterUse::automatic) << 8 << 8;
+        QTest::newRow("automatic, one tile")
+            << 25u << int(TileMatcher::PrefilterUse::automatic) << 1 << 1;
+    }
+
+    // A window that makes its own tiles, from every built-in group and the signpost group, with
+    // ignored headings and a grid that fills, ends with the tiles, patterns, headings and values
+    // that the rules give text by text; single lines go in as a followed file hands them over.
+    void automaticTilesAgreeWithTheRules() {
+        QFETCH(quint32, seed);
+        QFETCH(int, use);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        AlertQueue alerts;
+        PreferencesModel preferences(CaptureGroups::builtIn(), &alerts);
+        GeneralPreferences general = preferences.general();
+        general.showDefaultTile = false;
+        general.persistTilesPerApp = false;
+        general.maximumColumns = columns;
+        general.maximumRows = rows;
+        general.ignoredAutoCaptureHeadlines = {QStringLiteral("skip"), QStringLiteral("session")};
+        preferences.setGeneral(general);
+        for (const auto &group : CaptureGroups::builtIn()) {
+            preferences.setAutoCaptureEnabled(group.id, true);
+        }
+
+        ReferenceWindow reference;
+        reference.maximumColumns = columns;
+        reference.maximumRows = rows;
+        reference.ignored = general.ignoredAutoCaptureHeadlines;
+        reference.groups = {CaptureGroups::signpost()};
+        reference.groups.append(preferences.autoCapture());
+
+        AppModel model;
+        model.setShouldUpdate(false);
+        model.setProcessName(QStringLiteral("automatic"));
+        model.setPreferences(&preferences);
+        model.matcher().setPrefilterUse(TileMatcher::PrefilterUse(use));
+        QObject context;
+        Recorder recorder;
+        // Every new tile is watched before its first value is written: rows announce the
+        // tiles they take, the grid the rows.
+        QSet<const QObject *> watched;
+        const auto watchNew = [&] {
+            for (TileRow *row : model.tiles()) {
+                if (!watched.contains(row)) {
+                    watched.insert(row);
+                    connect(row, &TileRow::tilesChanged, &context, [&] {
+                        for (const auto &tile : model.allTiles()) {
+                            if (!watched.contains(tile.get())) {
+                                watched.insert(tile.get());
+                                recorder.watch(tile, &context);
+                            }
+                        }
+                    });
+                }
+            }
+        };
+        connect(&model, &AppModel::tilesChanged, &context, watchNew);
+
+        QRandomGenerator random(seed);
+        for (int n = 0; n < 4000; ++n) {
+            const std::string text = makeAutomaticText(random);
+            reference.feed(text);
+            if (LineScanner::skipToTerminator(text.data(), 0, text.size()) == text.size()) {
+                model.processLine(text);
+            } else {
+                model.processUtf8(text);
+            }
+            if (n % 50 == 0) {
+                model.matcher().waitForPrefilter();
+                MainQueue::runPending();
+            }
+        }
+        MainQueue::runPending();
+
+        const std::vector<const ReferenceWindow::Tile *> expected = reference.grid();
+        const QList<TileModelPtr> tiles = model.allTiles();
+
+        QCOMPARE(tiles.size(), qsizetype(expected.size()));
+        QVERIFY(tiles.size() >= std::min(columns * rows, 8));
+        QCOMPARE(model.tiles().size(), qsizetype(reference.rows.size()));
+        for (qsizetype r = 0; r < model.tiles().size(); ++r) {
+            QCOMPARE(model.tiles().at(r)->tiles().size(), qsizetype(reference.rows[r].size()));
+        }
+        int withValues = 0;
+        for (qsizetype i = 0; i < tiles.size(); ++i) {
+            QCOMPARE(tiles.at(i)->regex(), expected[i]->pattern);
+            QCOMPARE(tiles.at(i)->autoCaptureHeadline().value_or(QString()), expected[i]->heading);
+            QCOMPARE(recorder.values.value(tiles.at(i).get()), expected[i]->values);
+            QCOMPARE(tiles.at(i)->updatesCount(), qint64(expected[i]->values.size()));
+            withValues += expected[i]->values.size() > 1 ? 1 : 0;
+        }
+        // Tiles went on taking values after they were made, so it is not a comparison of
+        // first values alone.
+        QVERIFY(withValues >= tiles.size() / 2);
     }
 
     void windowsAgreeOnValuesAndAutomaticTiles_data() {

@@ -3,6 +3,7 @@
 #include "knowledgeview/articletextview.h"
 #include "knowledgeview/articleview.h"
 #include "knowledgeview/knowledgefilename.h"
+#include "knowledgeview/knowledgesetup.h"
 #include "knowledgeview/knowledgewindow.h"
 #include "knowledgeview/noteview.h"
 #include "knowledgeview/openknowledge.h"
@@ -74,7 +75,7 @@ private slots:
     void init() {
         Arguments::clear();
         m_app = std::make_unique<TileApp>(TileApp::Services{});
-        m_app->setWindowFactory(u"kb"_qs, []() -> QWidget * { return KnowledgeWindow::create(); });
+        KnowledgeSetup::attach(*m_app);
     }
 
     void cleanup() {
@@ -85,7 +86,7 @@ private slots:
 
     void openWithANameOpensOneWindow() {
         const qsizetype before = EventLog::shared().log().size();
-        openKnowledge(u"credits.md"_qs);
+        openKnowledge(*m_app, u"credits.md"_qs);
         QTRY_COMPARE(knowledgeWindows(*m_app).size(), 1);
         settle();
         KnowledgeWindow *window = knowledgeWindows(*m_app).constFirst();
@@ -96,7 +97,7 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), window);
 
         // A second call switches the same window.
-        openKnowledge(u"getting-started-zentra.md"_qs);
+        openKnowledge(*m_app, u"getting-started-zentra.md"_qs);
         settle();
         QCOMPARE(knowledgeWindows(*m_app).size(), 1);
         QCOMPARE(shownFileName(*window), u"getting-started-zentra.md"_qs);
@@ -105,7 +106,7 @@ private slots:
     }
 
     void openWithoutANameSelectsTheDefaultArticle() {
-        openKnowledge(u"credits.md"_qs);
+        openKnowledge(*m_app, u"credits.md"_qs);
         QTRY_COMPARE(knowledgeWindows(*m_app).size(), 1);
         settle();
         KnowledgeWindow *window = knowledgeWindows(*m_app).constFirst();
@@ -114,7 +115,7 @@ private slots:
         other->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), other.get());
 
-        openKnowledge();
+        openKnowledge(*m_app);
         settle();
         QCOMPARE(knowledgeWindows(*m_app).size(), 1);
         QCOMPARE(window->model()->selected(), u"default.md"_qs);
@@ -124,19 +125,19 @@ private slots:
 
     void openWithoutAnyWindowShowsTheDefaultArticle() {
         const qsizetype before = EventLog::shared().log().size();
-        openKnowledge();
+        openKnowledge(*m_app);
         QTRY_COMPARE(knowledgeWindows(*m_app).size(), 1);
         QCOMPARE(shownFileName(*knowledgeWindows(*m_app).constFirst()), u"default.md"_qs);
         QCOMPARE(trackedFiles(before), QStringList{u"default.md"_qs});
     }
 
     void closingForgetsTheModel() {
-        openKnowledge(u"credits.md"_qs);
+        openKnowledge(*m_app, u"credits.md"_qs);
         QTRY_COMPARE(knowledgeWindows(*m_app).size(), 1);
         knowledgeWindows(*m_app).constFirst()->close();
         settle();
         QCOMPARE(KnowledgeBaseModel::current(), nullptr);
-        openKnowledge(u"credits.md"_qs);
+        openKnowledge(*m_app, u"credits.md"_qs);
         QTRY_COMPARE(knowledgeWindows(*m_app).size(), 1);
     }
 

@@ -1,5 +1,7 @@
 #include "platform/singleinstance.h"
 
+#include <QDataStream>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,19 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// A message the way a launch hands it over.
+QByteArray encoded(const QStringList &message) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << message;
+    return bytes;
+}
+
+} // namespace
 
 class SingleInstanceTest final : public QObject {
     Q_OBJECT
@@ -44,6 +59,71 @@ private slots:
         QVERIFY(delivered);
         QCOMPARE(received.at(0).at(0).toStringList(),
                  (QStringList{"vexmoor://new/My%20App", "extra"}));
+    }
+
+    // The frames a launch's message arrives in, and those no launch sends.
+    void readFrame_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("message");
+        const auto complete = int(SingleInstance::Frame::Status::complete);
+        const auto incomplete = int(SingleInstance::Frame::Status::incomplete);
+        const auto invalid = int(SingleInstance::Frame::Status::invalid);
+        const QByteArray sent = encoded({"/usr/bin/quorbel", "vexmoor://new/é"});
+        QTest::newRow("what a launch sends")
+            << sent << complete << QStringList{"/usr/bin/quorbel", "vexmoor://new/é"};
+        QTest::newRow("with more behind it") << sent + QByteArray("\0\0") << complete
+                                             << QStringList{"/usr/bin/quorbel", "vexmoor://new/é"};
+        QTest::newRow("cut short") << sent.left(sent.size() - 1) << incomplete << QStringList{};
+        QTest::newRow("only part of the count")
+            << QByteArray("\0\0", 2) << incomplete << QStringList{};
+        QTest::newRow("a null text") << encoded({QString()}) << complete << QStringList{QString()};
+        QTest::newRow("four billion texts")
+            << QByteArray("\xff\xff\xff\xf0", 4) << invalid << QStringList{};
+        QTest::newRow("a text of two gigabytes")
+            << QByteArray("\0\0\0\1\x7f\xff\xff\xfe", 8) << invalid << QStringList{};
+        QTest::newRow("an odd byte length")
+            << QByteArray("\0\0\0\1\0\0\0\3abc", 11) << invalid << QStringList{};
+    }
+
+    void readFrame() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        QFETCH(QStringList, message);
+        const SingleInstance::Frame frame = SingleInstance::readFrame(bytes);
+        QCOMPARE(int(frame.status), status);
+        QCOMPARE(frame.message, message);
+        if (frame.status == SingleInstance::Frame::Status::complete) {
+            QCOMPARE(frame.size, encoded(message).size());
+        }
+    }
+
+    // A peer that sends more than any launch sends is cut off instead of buffered, and the
+    // next launch still gets through.
+    void anOversizedMessageIsCutOff() {
+        const QString path = m_dir.filePath("hostile");
+        SingleInstance first(path);
+        QVERIFY(first.listen());
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+        QLocalSocket hostile;
+        hostile.connectToServer(path);
+        QVERIFY(hostile.waitForConnected(5000));
+        // One text said to be 100 MB long, and 2 MiB of it sent.
+        hostile.write(QByteArray("\0\0\0\1\x06\0\0\0", 8) + QByteArray(2 * 1024 * 1024, 'a'));
+        hostile.flush();
+        QTRY_COMPARE_WITH_TIMEOUT(hostile.state(), QLocalSocket::UnconnectedState, 5000);
+
+        std::atomic<bool> delivered = false;
+        QThread *sender = QThread::create([&] {
+            SingleInstance second(path);
+            delivered = second.forward({"quorbel", "MyApp"});
+        });
+        sender->start();
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+        QVERIFY(sender->wait(10000));
+        delete sender;
+        QVERIFY(delivered);
+        QCOMPARE(received.at(0).at(0).toStringList(), (QStringList{"quorbel", "MyApp"}));
     }
 
     void secondListenerRefused() {

@@ -230,6 +230,11 @@ private slots:
         f.load();
         OpenWindows::clear();
         TileApp app(TileApp::Services{[&f] { return f.store->general().showOnTop; }, {}, {}});
+        app.setTileWindowFactory([](const LaunchArguments &arguments) -> QWidget * {
+            auto *window = new QWidget;
+            window->setWindowTitle(QStringLiteral("Tile: ") + arguments.processName);
+            return window;
+        });
         app.openTileWindow(QStringLiteral("A"), false);
         app.openTileWindow(QStringLiteral("B"), false);
         QTRY_COMPARE(TileApp::windowsWithTitlePrefix(app.windows(), QStringLiteral("Tile")).size(),

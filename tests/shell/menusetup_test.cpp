@@ -1,6 +1,6 @@
 #include "engine/capturegroups.h"
+#include "knowledgeview/knowledgesetup.h"
 #include "knowledgeview/knowledgewindow.h"
-#include "knowledgeview/openknowledge.h"
 #include "platform/mainqueue.h"
 #include "shell/appmenus.h"
 #include "shell/appmessage.h"
@@ -127,11 +127,8 @@ void MenuSetupTest::windowKinds() {
 void MenuSetupTest::helpOpensOneKnowledgeWindow() {
     PreferencesModel preferences(CaptureGroups::builtIn(), &m_queue);
     TileApp app(TileApp::Services{});
-    app.setWindowFactory(u"kb"_qs, []() -> QWidget * { return KnowledgeWindow::create(); });
     MenuSetup::Extras extras;
-    extras.openKnowledge = [](const QString &fileName) {
-        openKnowledge(fileName.isEmpty() ? std::nullopt : std::optional<QString>(fileName));
-    };
+    extras.openKnowledge = KnowledgeSetup::attach(app);
     AppMenus *menus = MenuSetup::attach(app, &preferences, nullptr, std::move(extras));
     QMenuBar bar;
     menus->install(&bar);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHideEvent>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -71,12 +72,28 @@ private slots:
                                                                 m_recent.prepend(name);
                                                             }});
         m_focusReopened = true;
-        // The real welcome window needs the preferences; a window with its title stands in.
-        m_app->setWindowFactory("WelcomeWindow", [] {
+        // The tile window comes from the application (main); a window with its title and name
+        // stands in.
+        m_app->setTileWindowFactory([](const LaunchArguments &arguments) -> QWidget * {
             auto *window = new QWidget;
-            window->setWindowTitle("Welcome to quorbel");
+            window->setWindowTitle("Tile: " + arguments.processName);
+            window->setProperty(TileApp::processNameProperty, arguments.processName);
             return window;
         });
+        // The real welcome and onboarding windows need the preferences; windows with their
+        // titles stand in.
+        m_app->registerKind(
+            {.id = "WelcomeWindow", .registryTitle = "Welcome to quorbel", .factory = [] {
+                 auto *window = new QWidget;
+                 window->setWindowTitle("Welcome to quorbel");
+                 return window;
+             }});
+        m_app->registerKind(
+            {.id = "OnBoarding", .registryTitle = "quorbel onboarding", .factory = [] {
+                 auto *window = new QWidget;
+                 window->setWindowTitle("quorbel onboarding");
+                 return window;
+             }});
     }
 
     void cleanup() {
@@ -105,11 +122,32 @@ private slots:
         m_app->openWindow("kb");
         QTRY_COMPARE(titles(m_app->windows()), QStringList{"Knowledge base"});
         QCOMPARE(made, 1);
-        // The settings window brings its own factory (SettingsWindow::install).
+        // Every other window comes from its own folder's set-up: the shell holds no stand-ins.
         for (const auto &kind : m_app->windowKinds()) {
             QCOMPARE(bool(kind.factory),
-                     kind.id != "EventListener" && kind.id != "new" && kind.id != "Settings");
+                     kind.id == "kb" || kind.id == "WelcomeWindow" || kind.id == "OnBoarding");
         }
+    }
+
+    // A folder's kind takes the place the application declares for its id; an id the
+    // application does not declare is not added.
+    void registeredKindsKeepTheDeclaredOrder() {
+        m_app->registerKind({.id = "FeedbackWindow", .title = "Send feedback", .size = {500, 300}});
+        m_app->registerKind({.id = "OnBoarding", .title = "quorbel onboarding"});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not declared"));
+        m_app->registerKind({.id = "Extra", .title = "Extra"});
+        QStringList ids;
+        QStringList registered;
+        for (const auto &kind : m_app->windowKinds()) {
+            ids.append(kind.id);
+            if (!kind.title.isEmpty()) {
+                registered.append(kind.id);
+            }
+        }
+        QCOMPARE(ids, (QStringList{"EventListener", "OnBoarding", "kb", "new", "WelcomeWindow",
+                                   "process", "MessageWindow", "Settings", "FeedbackWindow"}));
+        QCOMPARE(registered, (QStringList{"EventListener", "OnBoarding", "FeedbackWindow"}));
+        QVERIFY(m_app->windowKinds().at(1).registryTitle.isEmpty()); // replaced whole
     }
 
     // Requests that arrive before the first window has registered, from the menus or from
@@ -205,6 +243,12 @@ private slots:
     }
 
     void registeredWindowComesForward() {
+        m_app->registerKind(
+            {.id = "process", .title = "New App", .registryTitle = "New App", .factory = [] {
+                 auto *window = new QWidget;
+                 window->setWindowTitle("New App");
+                 return window;
+             }});
         m_app->openWindow("process");
         QTRY_COMPARE(m_app->windows().size(), 1);
         QCOMPARE(OpenWindows::title("process"), QString("New App"));

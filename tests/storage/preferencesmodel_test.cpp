@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -104,6 +105,27 @@ private slots:
         QCOMPARE(enabledIds(model), enabled);
         QCOMPARE(fileJson(file(QStringLiteral("enabledAutoCaptures"))),
                  QJsonValue(QJsonArray::fromStringList(enabled)));
+    }
+
+    // A later start reads its files and rewrites none of them: each write is synced to disk
+    // and holds back the first window.
+    void aLaterStartWritesNothing() {
+        { PreferencesModel first(CaptureGroups::builtIn(), &m_queue); }
+        // An atomic write replaces the file, so its inode tells a rewrite.
+        const auto inode = [](const QString &path) -> quint64 {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+        QHash<QString, quint64> inodes;
+        for (const QString key : {"general", "enabledAutoCaptures", "apps", "recent"}) {
+            inodes.insert(key, inode(file(key)));
+        }
+        PreferencesModel later(CaptureGroups::builtIn(), &m_queue);
+        for (auto it = inodes.cbegin(); it != inodes.cend(); ++it) {
+            QVERIFY2(inode(file(it.key())) == it.value(), qPrintable(it.key()));
+        }
+        QCOMPARE(enabledIds(later),
+                 (QStringList{QStringLiteral("colon-pair"), QStringLiteral("value-in-quotes")}));
     }
 
     void switchingAGroupRewritesTheEnabledIds() {

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cmath>
+
 class EffectsTest : public QObject {
     Q_OBJECT
 
@@ -21,6 +23,34 @@ private slots:
         QVERIFY(lowest < -1.5);
         QVERIFY(lowest >= -3.0);
         QCOMPARE(jump.playCount(), 1);
+    }
+
+    void steppedJumpMovesInWholeStepsAndLands_data() {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<qreal>("step");
+        QTest::newRow("3 points at one pixel a point") << 3.0 << 1.0;
+        QTest::newRow("3 points at two pixels a point") << 3.0 << 0.5;
+        QTest::newRow("5 points at one pixel a point") << 5.0 << 1.0;
+    }
+
+    void steppedJumpMovesInWholeStepsAndLands() {
+        QFETCH(qreal, height);
+        QFETCH(qreal, step);
+        JumpEffect jump(height);
+        jump.setStep(step);
+        QList<qreal> offsets;
+        connect(&jump, &JumpEffect::offsetChanged, &jump, [&](qreal offset) { offsets << offset; });
+        jump.play();
+        QVERIFY(jump.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!jump.isRunning(), 5000);
+        QCOMPARE(jump.offset(), 0.0);
+        // Up one step at a time to the top, and back down the same way to rest.
+        const int levels = int(std::round(height / step));
+        QCOMPARE(offsets.size(), 2 * levels);
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            const qsizetype level = i < levels ? i + 1 : 2 * levels - 1 - i;
+            QCOMPARE(offsets.at(i), -qreal(level) * step);
+        }
     }
 
     void exponentialEaseOutStartsFast() {

@@ -117,6 +117,11 @@ int main(int argc, char *argv[]) {
     if (!display.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("DISPLAY", display);
+        // The private display has no session bus; left to look for one, the platform's D-Bus
+        // thread keeps a read buffer past the end of the process.
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        }
         onX = true;
     }
     QApplication app(argc, argv);

@@ -18,11 +18,13 @@
 #include "welcome/startingstepview.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -84,13 +86,11 @@ private slots:
         QFETCH(QString, link);
         QFETCH(bool, handled);
         QFETCH(QString, name);
-        const auto result = StartingStepView::handleLink(link);
+        QStringList opened;
+        const auto result = StartingStepView::handleLink(
+            link, [&opened](const QString &fileName) { opened.append(fileName); });
         QCOMPARE(result == StartingStepView::LinkResult::handled, handled);
-        const std::optional<KnowledgeFileName> queued = Arguments::take<KnowledgeFileName>();
-        QCOMPARE(queued.has_value(), handled);
-        if (queued) {
-            QCOMPARE(queued->name, name);
-        }
+        QCOMPARE(opened, handled ? QStringList{name} : QStringList{});
     }
 
     void instructionsHoldTheirParts() {
@@ -308,9 +308,16 @@ private slots:
         QVERIFY(!player.hasFailed());
         QVERIFY(player.currentFrame().isNull());
         QSignalSpy ended(&player, &OnboardingVideoPlayer::endReached);
+        // The first frame of a round, as it is shown.
+        QImage shown;
+        connect(&player, &OnboardingVideoPlayer::frameChanged, this, [&] {
+            if (shown.isNull()) {
+                shown = player.currentFrame();
+            }
+        });
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > 0, 5000);
-        const QImage first = player.currentFrame();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isNull(), 5000);
+        const QImage first = shown;
         // Made at the size it is shown (rounded up to even numbers for the encoder).
         QVERIFY(qAbs(first.width() - size.width()) <= 1);
         QVERIFY(qAbs(first.height() - size.height()) <= 1);
@@ -321,10 +328,33 @@ private slots:
         const int frames = player.frameCount();
         QTest::qWait(200);
         QCOMPARE(player.frameCount(), frames);
+        // The next round starts from the first frame.
+        shown = QImage();
         player.seekToStart();
         player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isNull(), 5000);
+        QCOMPARE(shown, first);
         QTRY_VERIFY_WITH_TIMEOUT(player.frameCount() > frames + 2, 5000);
         QVERIFY(!player.hasFailed());
+    }
+
+    void clipsLeaveNothingInTheTemporaryFolder() {
+        // Whatever a player writes there, a killed process would leave behind.
+        QTemporaryDir temporary;
+        const QByteArray before = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", before); });
+        QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(temporary.path()).canonicalPath());
+        {
+            OnboardingMediaPlayer console(u"console-running"_qs);
+            OnboardingMediaPlayer tile(u"running-tile"_qs);
+            console.play();
+            tile.play();
+            QTRY_VERIFY_WITH_TIMEOUT(console.frameCount() > 0 && tile.frameCount() > 0, 5000);
+            QCOMPARE(QDir(temporary.path())
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList());
+        }
     }
 
     void pausedClipHoldsItsFrame() {

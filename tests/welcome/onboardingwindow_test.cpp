@@ -13,6 +13,7 @@
 #include "welcome/logstepview.h"
 #include "welcome/onboardingvideoview.h"
 #include "welcome/onboardingwindow.h"
+#include "welcome/welcomesetup.h"
 
 #include <QApplication>
 #include <QLineF>
@@ -394,6 +395,7 @@ private slots:
 
     void secondRequestBringsTheWindowForward() {
         TileApp app({});
+        WelcomeSetup::attach(app, m_preferences.get(), {});
         int made = 0;
         app.setWindowFactory(QStringLiteral("OnBoarding"), [&]() -> QWidget * {
             ++made;

@@ -1,6 +1,7 @@
 #include "engine/capturegroups.h"
 #include "helpers/windowtitles.h"
 #include "knowledgeview/knowledgefilename.h"
+#include "knowledgeview/knowledgesetup.h"
 #include "knowledgeview/knowledgewindow.h"
 #include "platform/mainqueue.h"
 #include "platform/whatsnewrecord.h"
@@ -16,6 +17,7 @@
 #include "storage/preferencestab.h"
 #include "welcome/welcomebutton.h"
 #include "welcome/welcomemodel.h"
+#include "welcome/welcomesetup.h"
 #include "welcome/welcomewindow.h"
 #include "welcome/whatsnewprovider.h"
 #include "welcome/whatsnewsheet.h"
@@ -75,17 +77,23 @@ private slots:
             window->setWindowTitle("Tile: " + arguments.processName);
             return window;
         });
-        m_app->setWindowFactory("process", [] {
-            auto *window = new QWidget;
-            window->setWindowTitle("New App");
-            return window;
-        });
+        m_app->registerKind(
+            {.id = "process", .title = "New App", .registryTitle = "New App", .factory = [] {
+                 auto *window = new QWidget;
+                 window->setWindowTitle("New App");
+                 return window;
+             }});
+        // The real set-ups register the kinds; the welcome window then gets a chooser and a
+        // version of the test's own.
+        const KnowledgeSetup::Opener openKnowledge = KnowledgeSetup::attach(*m_app);
+        WelcomeSetup::attach(*m_app, m_preferences.get(), openKnowledge);
         m_selectFile = [] {
             return std::nullopt;
         };
         m_selectFileCalls = 0;
-        m_app->setWindowFactory("WelcomeWindow", [this]() -> QWidget * {
-            WelcomeWindow::Services services = WelcomeWindow::applicationServices(*m_app);
+        m_app->setWindowFactory("WelcomeWindow", [this, openKnowledge]() -> QWidget * {
+            WelcomeWindow::Services services =
+                WelcomeWindow::applicationServices(*m_app, openKnowledge);
             services.selectFile = [this] {
                 ++m_selectFileCalls;
                 return m_selectFile();

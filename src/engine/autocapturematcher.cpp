@@ -1,0 +1,120 @@
+#include "engine/autocapturematcher.h"
+
+#include "engine/allowedheadlinecharacters.h"
+#include "engine/capturegroups.h"
+#include "engine/literalfilter.h"
+#include "storage/generalpreferences.h"
+#include "storage/preferencesmodel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool holds(std::string_view text, const std::string &literal, const std::string &required) {
+    if (!literal.empty() && !::memmem(text.data(), text.size(), literal.data(), literal.size())) {
+        return false;
+    }
+    return std::all_of(required.begin(), required.end(), [text](char c) {
+        return std::memchr(text.data(), c, text.size()) != nullptr;
+    });
+}
+
+} // namespace
+
+AutoCaptureMatcher::AutoCaptureMatcher(QObject *parent)
+    : QObject(parent) {}
+
+AutoCaptureMatcher::~AutoCaptureMatcher() = default;
+
+void AutoCaptureMatcher::setPreferences(PreferencesModel *preferences) {
+    m_preferences = preferences;
+    forget();
+    disconnect(m_subscription);
+    if (m_preferences) {
+        // Sent for every published write, the apps and the groups among them.
+        m_subscription = connect(m_preferences, &PreferencesModel::objectWillChange, this,
+                                 &AutoCaptureMatcher::forget);
+    }
+}
+
+void AutoCaptureMatcher::setProcessName(const QString &name) {
+    m_processName = name;
+    forget();
+}
+
+void AutoCaptureMatcher::forget() {
+    m_groups.reset();
+}
+
+const AutoCaptureMatcher::Groups &AutoCaptureMatcher::gather() {
+    auto groups = std::make_shared<Groups>();
+    if (m_preferences && !m_processName.isNull()) {
+        const auto &index = m_preferences->appsIndex();
+        const auto it = index.constFind(m_processName);
+        // An app without settings gets automatic tiles.
+        const bool allowed = it == index.cend() || it->useAutoCaptureGroups;
+        const GeneralPreferences general = m_preferences->generalStorage();
+        groups->maximumColumns = general.maximumColumns;
+        groups->maximumRows = general.maximumRows;
+        groups->ignoredHeadlines = general.ignoredAutoCaptureHeadlines;
+        // The signpost group first, then the text groups.
+        QList<AutoCaptureGroup> all{CaptureGroups::signpost()};
+        all.append(m_preferences->autoCapture());
+        for (const AutoCaptureGroup &group : std::as_const(all)) {
+            if (!allowed || !group.isEnabled) {
+                continue;
+            }
+            // A pattern that does not compile is left out, without a message, until the
+            // preferences change: compiling the same text again would fail the same way.
+            if (const Regex *regex = compiled(group.regex)) {
+                groups->enabled.push_back({group, regex, LiteralFilter::leadingLiteral(group.regex),
+                                           LiteralFilter::requiredCharacters(group.regex)});
+            }
+        }
+        groups->active = !groups->enabled.empty();
+    }
+    m_groups = std::move(groups);
+    return *m_groups;
+}
+
+const Regex *AutoCaptureMatcher::compiled(const QString &pattern) {
+    if (const auto it = m_regexCache.find(pattern); it != m_regexCache.end()) {
+        return &it->second;
+    }
+    Regex regex = Regex::compile(pattern, Regex::CaseSensitivity::Sensitive);
+    if (!regex.isValid()) {
+        return nullptr;
+    }
+    return &m_regexCache.emplace(pattern, std::move(regex)).first->second;
+}
+
+std::vector<AutoCaptureMatcher::Proposal> AutoCaptureMatcher::propose(std::string_view text) {
+    std::vector<Proposal> proposals;
+    // Held: the groups stay as gathered for the whole text.
+    gathered();
+    const std::shared_ptr<const Groups> groups = m_groups;
+    for (const auto &[group, regex, literal, required] : groups->enabled) {
+        // Most texts match no group: they are told apart without building a match, most
+        // cheaply by what a match would hold (with case, as groups are matched).
+        if (!holds(text, literal, required) || !regex->find(text, 0).matched) {
+            continue;
+        }
+        const auto match = regex->match(text);
+        if (!match) {
+            continue;
+        }
+        auto heading = CaptureGroups::headingPattern(group, *match);
+        if (!heading) {
+            continue;
+        }
+        auto &[pattern, headline] = *heading;
+        if (groups->ignoredHeadlines.contains(headline) ||
+            !AllowedHeadlineCharacters::allows(headline)) {
+            continue;
+        }
+        proposals.push_back(
+            {group, CaptureMatch::from(*match), std::move(pattern), std::move(headline)});
+    }
+    return proposals;
+}

@@ -1,0 +1,170 @@
+#include "engine/literalfilter.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+
+namespace {
+
+bool isQuantifier(char c) {
+    return c == '*' || c == '+' || c == '?' || c == '{';
+}
+
+bool isSyntax(char c) {
+    return std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos;
+}
+
+bool isAsciiAlphanumeric(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
+
+namespace {
+
+// An alternative anywhere may do without a literal; "(?" may switch caselessness or the
+// reading of blanks, or look behind; "(*" sets options; quoting hides syntax.
+bool isReadable(std::string_view text) {
+    for (const std::string_view refused : {"|", "(?", "(*", "\\Q"}) {
+        if (text.find(refused) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string LiteralFilter::requiredCharacters(const QString &pattern) {
+    const QByteArray utf8 = pattern.toUtf8();
+    const std::string_view text(utf8.constData(), std::size_t(utf8.size()));
+    if (!isReadable(text)) {
+        return {};
+    }
+    std::string required;
+    int depth = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        char plain = 0;
+        std::size_t width = 1;
+        if (c == '\\') {
+            if (pos + 1 >= text.size()) {
+                return {};
+            }
+            const char escaped = text[pos + 1];
+            if (!isAsciiAlphanumeric(escaped) && escaped > 0x20 && escaped < 0x7F) {
+                plain = escaped;
+            }
+            width = 2;
+        } else if (c == '[') {
+            // A class stands for one character of many: passed over to its end.
+            std::size_t end = pos + 1;
+            if (end < text.size() && text[end] == '^') {
+                ++end;
+            }
+            if (end < text.size() && text[end] == ']') {
+                ++end;
+            }
+            while (end < text.size() && text[end] != ']') {
+                end += text[end] == '\\' ? 2 : 1;
+            }
+            if (end >= text.size()) {
+                return {};
+            }
+            width = end + 1 - pos;
+        } else if (c == '{' && text.find('}', pos) != std::string_view::npos) {
+            // A repeat count, or braces PCRE2 reads as such: none of it is a character.
+            width = text.find('}', pos) + 1 - pos;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth < 0) {
+                return {};
+            }
+        } else if (!isSyntax(c) && c >= 0x20 && c < 0x7F) {
+            plain = c;
+        }
+        const bool optional = pos + width < text.size() && text[pos + width] != '+' &&
+                              isQuantifier(text[pos + width]);
+        if (plain != 0 && depth == 0 && !optional && required.find(plain) == std::string::npos) {
+            required += plain;
+        }
+        pos += width;
+    }
+    return depth == 0 ? required : std::string();
+}
+
+std::string LiteralFilter::leadingLiteral(const QString &pattern) {
+    const QByteArray utf8 = pattern.toUtf8();
+    const std::string_view text(utf8.constData(), std::size_t(utf8.size()));
+    if (!isReadable(text)) {
+        return {};
+    }
+    std::string literal;
+    std::size_t pos = text.starts_with('^') ? 1 : 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        char plain = 0;
+        std::size_t width = 1;
+        if (c == '\\') {
+            // Only an escaped punctuation character stands for itself; "\s", "\x41" or "\K" end
+            // the literal.
+            if (pos + 1 >= text.size()) {
+                break;
+            }
+            const char escaped = text[pos + 1];
+            if (isAsciiAlphanumeric(escaped) || escaped < 0x21 || escaped > 0x7E) {
+                break;
+            }
+            plain = escaped;
+            width = 2;
+        } else if (isSyntax(c) || c < 0x20 || c > 0x7E) {
+            break;
+        } else {
+            plain = c;
+        }
+        if (pos + width < text.size() && isQuantifier(text[pos + width])) {
+            break;
+        }
+        literal += plain;
+        pos += width;
+    }
+    return literal.size() >= 2 ? literal : std::string();
+}
+
+void LiteralFilter::add(const std::string &written, int slot) {
+    std::string literal = written;
+    for (char &c : literal) {
+        c = char(kFold[static_cast<unsigned char>(c)]);
+    }
+    const auto pair = std::uint16_t(unsigned(static_cast<unsigned char>(literal[0])) |
+                                    unsigned(static_cast<unsigned char>(literal[1])) << 8);
+    m_pairs[pair >> 6] |= std::uint64_t(1) << (pair & 63);
+    const auto at = std::upper_bound(m_pairsOfEntries.begin(), m_pairsOfEntries.end(), pair);
+    const auto index = at - m_pairsOfEntries.begin();
+    m_pairsOfEntries.insert(at, pair);
+    m_entries.insert(m_entries.begin() + index, Entry{slot, literal.substr(2)});
+}
+
+void LiteralFilter::candidatesAt(std::string_view line, std::size_t at, unsigned pair,
+                                 std::vector<int> &found) const {
+    const auto first =
+        std::lower_bound(m_pairsOfEntries.begin(), m_pairsOfEntries.end(), std::uint16_t(pair));
+    const std::size_t after = at + 2;
+    for (auto i = std::size_t(first - m_pairsOfEntries.begin());
+         i < m_pairsOfEntries.size() && m_pairsOfEntries[i] == pair; ++i) {
+        const std::string &rest = m_entries[i].rest;
+        if (line.size() - after < rest.size()) {
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < rest.size() && kFold[static_cast<unsigned char>(line[after + k])] ==
+                                      static_cast<unsigned char>(rest[k])) {
+            ++k;
+        }
+        if (k == rest.size()) {
+            found.push_back(m_entries[i].slot);
+        }
+    }
+}

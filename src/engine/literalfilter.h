@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The matcher's cheapest prefilter: for the patterns that begin with a literal (a heading of an
+/// automatic tile, "cpu: " of a hand tile), which of them may match a plain-ASCII line, found by
+/// looking up every pair of adjacent bytes of the line in one bit table. A pattern whose match
+/// must begin with its literal cannot match a line without it, so the filter never rules out a
+/// line that matches; PCRE2 still decides and captures. Built on the GUI thread with the
+/// matcher's table; a plain value, read by one thread at a time.
+class LiteralFilter final {
+public:
+    /// The literal (ASCII) that every match of `pattern` begins with, or empty when the pattern
+    /// has none of at least two characters or is of a kind that this reading cannot vouch for
+    /// (an alternative, an option or a construct group "(?", quoting). Only plain characters
+    /// and escaped punctuation are read, after an optional leading "^"; a character that a
+    /// quantifier follows is not part of it.
+    static std::string leadingLiteral(const QString &pattern);
+    /// The ASCII characters that every match of `pattern` holds, matched with case: those that
+    /// stand alone outside every group and class, without a quantifier that allows none (the
+    /// ":" of "(.+)\s*\:\s+(.+)"); empty for a pattern of a kind that leadingLiteral()
+    /// refuses. A text without one of them cannot match.
+    static std::string requiredCharacters(const QString &pattern);
+
+    /// Lets `literal` (from leadingLiteral(), at least two characters) stand for `slot`,
+    /// compared without case.
+    void add(const std::string &literal, int slot);
+    bool empty() const { return m_entries.empty(); }
+
+    /// Appends to `found` each slot whose literal occurs in the plain-ASCII `line`, compared
+    /// without case; a slot whose literal occurs more than once may be appended more than once.
+    void scan(std::string_view line, std::vector<int> &found) const {
+        if (line.size() < 2) {
+            return;
+        }
+        const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
+        const std::size_t last = line.size() - 1;
+        unsigned previous = kFold[bytes[0]];
+        for (std::size_t i = 0; i < last; ++i) {
+            const unsigned next = kFold[bytes[i + 1]];
+            const unsigned pair = previous | (next << 8);
+            previous = next;
+            if ((m_pairs[pair >> 6] >> (pair & 63)) & 1) [[unlikely]] {
+                candidatesAt(line, i, pair, found);
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        int slot = 0;
+        // The bytes after the first two.
+        std::string rest;
+    };
+    void candidatesAt(std::string_view line, std::size_t at, unsigned pair,
+                      std::vector<int> &found) const;
+
+    static constexpr std::array<unsigned char, 256> kFold = [] {
+        std::array<unsigned char, 256> fold{};
+        for (unsigned c = 0; c < 256; ++c) {
+            fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+        return fold;
+    }();
+
+    // One bit per pair of (folded) bytes that begins a literal: the first byte is the low one.
+    std::array<std::uint64_t, 65536 / 64> m_pairs{};
+    // Sorted by pair, and the pair of each entry beside it, for a short search.
+    std::vector<std::uint16_t> m_pairsOfEntries;
+    std::vector<Entry> m_entries;
+};
