@@ -3,7 +3,6 @@
 #include "storage/localizable.h"
 #include "welcome/onboardingtext.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -36,7 +35,7 @@ StartingStepView::StartingStepView(const QString &intro, Links links, QWidget *p
                 m_links.openUrl(url.toString());
             }
         } else {
-            QDesktopServices::openUrl(url);
+            m_links.openPage.open(url);
         }
     });
 }

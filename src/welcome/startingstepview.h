@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/urlopener.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -26,6 +28,8 @@ public:
         std::function<void(const QString &fileName)> openKnowledge;
         /// Routes one of our own "vexmoor" URLs in the application.
         std::function<void(const QString &url)> openUrl;
+        /// Hands any other link outside quorbel; default: the desktop's handler.
+        UrlOpener openPage;
     };
 
     explicit StartingStepView(const QString &intro, QWidget *parent = nullptr);

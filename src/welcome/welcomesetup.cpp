@@ -17,12 +17,14 @@ void WelcomeSetup::attach(TileApp &app, PreferencesModel *preferences,
         .size = OnBoardingWindow::contentSize,
         .factory = [tileApp, preferences, openKnowledge]() -> QWidget * {
             auto *window = new OnBoardingWindow(preferences);
-            window->setLinks(
-                {.openKnowledge = openKnowledge, .openUrl = [tileApp](const QString &url) {
-                     if (tileApp) {
-                         tileApp->openUrl(url);
-                     }
-                 }});
+            window->setLinks({.openKnowledge = openKnowledge,
+                              .openUrl =
+                                  [tileApp](const QString &url) {
+                                      if (tileApp) {
+                                          tileApp->openUrl(url);
+                                      }
+                                  },
+                              .openPage = UrlOpener()});
             return window;
         },
     });

@@ -93,6 +93,33 @@ private slots:
         QCOMPARE(opened, handled ? QStringList{name} : QStringList{});
     }
 
+    // A followed link reaches exactly one of the step's three ways out.
+    void followedLinksGoWhereTheyBelong_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("article") << u"vexmoor://kb/a.md"_qs << QStringList{u"knowledge a.md"_qs};
+        QTest::newRow("our own window")
+            << u"vexmoor://new/MyApp"_qs << QStringList{u"route vexmoor://new/MyApp"_qs};
+        QTest::newRow("web page") << u"https://example.org/x"_qs
+                                  << QStringList{u"page https://example.org/x"_qs};
+    }
+
+    void followedLinksGoWhereTheyBelong() {
+        QFETCH(QString, link);
+        QFETCH(QStringList, calls);
+        QStringList seen;
+        StartingStepView view(
+            u"intro"_qs,
+            {.openKnowledge = [&seen](const QString &name) { seen << u"knowledge "_qs + name; },
+             .openUrl = [&seen](const QString &url) { seen << u"route "_qs + url; },
+             .openPage =
+                 [&seen](const QUrl &url) {
+                     seen << u"page "_qs + url.toString();
+                 }});
+        emit view.instructions()->linkActivated(link);
+        QCOMPARE(seen, calls);
+    }
+
     void instructionsHoldTheirParts() {
         const QString text = StartingStepView::instructionsText();
         QVERIFY(text.startsWith(Localizable::string(u"TellQuorbelWhichApp"_qs) + u":\n\n 1) "_qs));
