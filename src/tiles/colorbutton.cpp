@@ -2,7 +2,7 @@
 
 #include "uikit/palette.h"
 #include "uikit/symbolimage.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QPainter>
 
@@ -33,7 +33,7 @@ void ColorButton::paintEvent(QPaintEvent *) {
     const QRectF frame((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     p.fillRect(frame, backgroundColor());
     // The symbol at body-text size, centred in the 16-point frame.
-    const qreal symbol = TileFonts::body().pixelSize();
+    const qreal symbol = TextStyle::font(TextStyle::Role::body).pixelSize();
     const QRectF circle(frame.center().x() - symbol / 2, frame.center().y() - symbol / 2, symbol,
                         symbol);
     QColor color = swatchColor();

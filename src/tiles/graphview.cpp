@@ -7,7 +7,7 @@
 #include "tiles/latestvaluelimiter.h"
 #include "tiles/tilepainting.h"
 #include "uikit/palette.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +24,7 @@ constexpr qreal barSpacing = 2;
 constexpr qreal labelSpacing = 2;
 
 QFont labelFont() {
-    return TileFonts::caption();
+    return TextStyle::font(TextStyle::Role::caption);
 }
 
 // The rounded panel under the slider.

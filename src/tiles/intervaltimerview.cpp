@@ -7,7 +7,7 @@
 #include "uikit/effects.h"
 #include "uikit/palette.h"
 #include "uikit/symbolimage.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QPainter>
 
@@ -121,8 +121,8 @@ void IntervalTimerView::paintEvent(QPaintEvent *) {
         color.setAlphaF(float(color.alphaF() * 0.85));
     }
     const QRectF inner = area.adjusted(8, 8, -8, -8);
-    const QFont large = TileFonts::largeTitle();
-    const QFont body = TileFonts::body();
+    const QFont large = TextStyle::font(TextStyle::Role::largeTitle);
+    const QFont body = TextStyle::font(TextStyle::Role::body);
     const qreal largeHeight = QFontMetricsF(large).height();
     const qreal bodyHeight = QFontMetricsF(body).height();
     const bool sum = showsSum();
@@ -131,7 +131,7 @@ void IntervalTimerView::paintEvent(QPaintEvent *) {
 
     // The interval row: the play or pause symbol and the interval text, hopping on changes.
     const QString interval = m_state.intervalText();
-    const qreal symbolSide = TileFonts::headline().pixelSize();
+    const qreal symbolSide = TextStyle::font(TextStyle::Role::headline).pixelSize();
     const qreal textWidth = TilePainting::textWidth(interval, large);
     const qreal rowWidth = symbolSide + 8 + textWidth;
     const qreal left = inner.center().x() - rowWidth / 2;
@@ -144,7 +144,7 @@ void IntervalTimerView::paintEvent(QPaintEvent *) {
 
     if (sum) {
         const QString totalText = m_state.totalText();
-        const qreal sumSide = TileFonts::caption().pixelSize() * 0.9;
+        const qreal sumSide = TextStyle::font(TextStyle::Role::caption).pixelSize() * 0.9;
         const qreal sumWidth = TilePainting::textWidth(totalText, body);
         const qreal sumRow = sumSide + 3 + sumWidth;
         const qreal sumLeft = inner.center().x() - sumRow / 2;

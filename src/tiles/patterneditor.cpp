@@ -1,7 +1,7 @@
 #include "tiles/patterneditor.h"
 
 #include "storage/localizable.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -25,7 +25,7 @@ PatternEditor::PatternEditor(QWidget *parent)
     setTabChangesFocus(true);
     setPlaceholderText(Localizable::string(QStringLiteral("Regex")));
     setFixedHeight(editorHeight);
-    setFont(TileFonts::body());
+    setFont(TextStyle::font(TextStyle::Role::body));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(1);
     setStyleSheet(QStringLiteral("PatternEditor { border: 1px solid rgba(0, 0, 0, 60);"

@@ -4,7 +4,7 @@
 #include "tiles/patterneditor.h"
 #include "tiles/patternfieldmenu.h"
 #include "uikit/palette.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -51,7 +51,7 @@ QList<AttributedField::Run> PatternField::groupRuns(const TileModel &model) {
     QTextCharFormat plain;
     plain.setForeground(QApplication::palette().color(QPalette::Text));
     // The platform text view's own font: the system font at 12 points.
-    QFont text = TileFonts::body();
+    QFont text = TextStyle::font(TextStyle::Role::body);
     text.setPixelSize(12);
     plain.setFont(text);
     QTextCharFormat token;
@@ -60,7 +60,7 @@ QList<AttributedField::Run> PatternField::groupRuns(const TileModel &model) {
     token.setForeground(tokenText);
     token.setBackground(Palette::namedColor(QStringLiteral("TokenBackground")));
     // The platform's label font size is 10 points; tokens are drawn bold, one point larger.
-    QFont bold = TileFonts::bold(TileFonts::body());
+    QFont bold = TextStyle::bold(TextStyle::font(TextStyle::Role::body));
     bold.setPixelSize(11);
     token.setFont(bold);
     const CaptureRenderer renderer(model.autoCapture()->displayText, &model, false);

@@ -7,7 +7,7 @@
 #include "tiles/tilepainting.h"
 #include "uikit/effects.h"
 #include "uikit/palette.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -105,7 +105,7 @@ void ProgressCircularView::paintEvent(QPaintEvent *) {
         p.drawArc(circle, 90 * 16, -int(std::round(shown * 360 * 16)));
     }
 
-    QFont font = TileFonts::bold(TileFonts::monospaced(TileFonts::body()));
+    QFont font = TextStyle::bold(TextStyle::monospaced(TextStyle::font(TextStyle::Role::body)));
     font.setPixelSize(std::max(1, int(std::round(13 * 0.9))));
     m_label.draw(p, circle, labelText(), font, Qt::white, true);
 }

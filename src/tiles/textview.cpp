@@ -5,7 +5,7 @@
 #include "tiles/tilepainting.h"
 #include "uikit/effects.h"
 #include "uikit/palette.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QPainter>
 
@@ -82,6 +82,6 @@ void TextView::paintEvent(QPaintEvent *) {
         return;
     }
     m_requestedOffset = paintedOffset();
-    m_text.draw(p, area, m_displayText, TileFonts::largeTitle(), Palette::textIndicator(), true,
-                Qt::AlignCenter, m_jump->offset());
+    m_text.draw(p, area, m_displayText, TextStyle::font(TextStyle::Role::largeTitle),
+                Palette::textIndicator(), true, Qt::AlignCenter, m_jump->offset());
 }

@@ -5,7 +5,7 @@
 #include "tiles/numberformat.h"
 #include "tiles/tilepainting.h"
 #include "uikit/effects.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -14,7 +14,7 @@
 namespace {
 
 QFont captionFont() {
-    return TileFonts::bold(TileFonts::callout());
+    return TextStyle::bold(TextStyle::font(TextStyle::Role::callout));
 }
 
 } // namespace

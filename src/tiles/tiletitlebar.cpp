@@ -3,7 +3,7 @@
 #include "storage/localizable.h"
 #include "uikit/palette.h"
 #include "uikit/symbolbutton.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 #include "uikit/tooltiptext.h"
 
 #include <QContextMenuEvent>
@@ -104,7 +104,7 @@ void TileTitleBar::paintEvent(QPaintEvent *) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(strip, cornerRadius, cornerRadius);
     painter.setOpacity(1.0);
-    painter.setFont(TileFonts::bold(TileFonts::body()));
+    painter.setFont(TextStyle::bold(TextStyle::font(TextStyle::Role::body)));
     painter.setPen(Palette::textIndicator());
     const QRectF textRect = strip.adjusted(titlePadding, 0, -titlePadding, 0);
     // Cut at the head, so the end of a long path (the file name) stays readable.

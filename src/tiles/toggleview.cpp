@@ -6,7 +6,7 @@
 #include "uikit/effects.h"
 #include "uikit/palette.h"
 #include "uikit/symbolimage.h"
-#include "uikit/tilefonts.h"
+#include "uikit/textstyle.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -128,8 +128,8 @@ void ToggleView::moveKnob(bool animated) {
 }
 
 QSize ToggleView::sizeHint() const {
-    const qreal width =
-        TilePainting::textWidth(title(), TileFonts::body()) + rowSpacing + switchSide + 16;
+    const qreal width = TilePainting::textWidth(title(), TextStyle::font(TextStyle::Role::body)) +
+                        rowSpacing + switchSide + 16;
     return {int(std::ceil(width)), contentHeight};
 }
 
@@ -147,7 +147,7 @@ void ToggleView::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF inner = QRectF(rect()).adjusted(8, 8, -8, -8);
-    const QFont titleFont = TileFonts::body();
+    const QFont titleFont = TextStyle::font(TextStyle::Role::body);
     const QString text = title();
     const qreal titleWidth = std::min(TilePainting::textWidth(text, titleFont) + 1,
                                       std::max(0.0, inner.width() - rowSpacing - switchSide));
@@ -179,7 +179,7 @@ void ToggleView::paintEvent(QPaintEvent *) {
     p.setBrush(m_value ? withAlpha(Palette::chartBar(), 0.9) : withAlpha(Qt::white, 0.8));
     p.drawEllipse(knob);
 
-    const qreal symbolSide = TileFonts::callout().pixelSize();
+    const qreal symbolSide = TextStyle::font(TextStyle::Role::callout).pixelSize();
     const QRectF symbol(knobCentre.x() - symbolSide / 2, knobCentre.y() - symbolSide / 2,
                         symbolSide, symbolSide);
     SymbolImage::paint(p, m_value ? QStringLiteral("poweron") : QStringLiteral("poweroff"), symbol,

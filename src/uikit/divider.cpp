@@ -10,7 +10,15 @@ Divider::Divider(QWidget *parent, qreal opacity)
     setFixedHeight(1);
 }
 
+Divider::Divider(QWidget *parent, QPalette::ColorRole role)
+    : Divider(parent, 1.0) {
+    m_role = role;
+}
+
 QColor Divider::color() const {
+    if (m_role) {
+        return palette().color(*m_role);
+    }
     // The text colour of the background the line stands on: inside a white list box that is
     // the list's text colour, not the window's.
     QColor color = palette().color(foregroundRole());

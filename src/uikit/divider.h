@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QPalette>
+
+#include <optional>
 
 /// The thin horizontal line between the parts of a window: one pixel in the text colour of the
 /// background it stands on, faded, so it follows a light or dark palette. Owned by its parent; GUI
@@ -14,8 +17,10 @@ public:
     static constexpr qreal defaultOpacity = 0.15;
 
     explicit Divider(QWidget *parent = nullptr, qreal opacity = defaultOpacity);
+    /// A line in the palette's colour `role` as it is, for a window whose design draws its
+    /// dividers in a palette shade (the onboarding's are in Mid).
+    Divider(QWidget *parent, QPalette::ColorRole role);
 
-    qreal opacity() const { return m_opacity; }
     /// The colour the line is drawn in now.
     QColor color() const;
 
@@ -23,5 +28,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    qreal m_opacity;
+    qreal m_opacity = defaultOpacity;
+    std::optional<QPalette::ColorRole> m_role;
 };

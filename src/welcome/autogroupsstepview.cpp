@@ -3,7 +3,10 @@
 #include "engine/autocapturegroup.h"
 #include "knowledge/inlinemarkup.h"
 #include "storage/preferencesmodel.h"
+#include "uikit/divider.h"
 #include "uikit/palette.h"
+#include "uikit/textlabel.h"
+#include "uikit/textstyle.h"
 #include "welcome/onboardingtext.h"
 
 #include <QCheckBox>
@@ -18,7 +21,7 @@
 namespace {
 
 QLabel *localized(const QString &key, const QFont &font, QWidget *parent) {
-    QLabel *label = OnboardingText::richLabel(InlineMarkup::localizedHtml(key), font, parent);
+    QLabel *label = TextLabel::rich(InlineMarkup::localizedHtml(key), font, parent);
     label->setContentsMargins(0, 0, 0, OnboardingText::padding);
     return label;
 }
@@ -29,7 +32,7 @@ QWidget *groupRow(const AutoCaptureGroup &group, QCheckBox **box, QWidget *paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     *box = new QCheckBox(group.description + QLatin1Char(':'), row);
-    (*box)->setFont(OnboardingText::headline());
+    (*box)->setFont(TextStyle::font(TextStyle::Role::headline));
     (*box)->setContentsMargins(6, 0, 6, OnboardingText::padding);
     (*box)->setChecked(group.isEnabled);
     layout->addWidget(*box);
@@ -39,17 +42,14 @@ QWidget *groupRow(const AutoCaptureGroup &group, QCheckBox **box, QWidget *paren
         list->setContentsMargins(20, 0, 20, 0);
         list->setSpacing(6);
         for (const QString &example : group.examples) {
-            list->addWidget(OnboardingText::plainLabel(example, OnboardingText::body(), examples));
+            list->addWidget(
+                TextLabel::plain(example, TextStyle::font(TextStyle::Role::body), examples));
         }
         layout->addWidget(examples);
     }
-    auto *divider = new QFrame(row);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    layout->addSpacing(OnboardingText::padding - 4);
-    layout->addWidget(divider);
-    layout->addSpacing(OnboardingText::padding - 4);
+    layout->addSpacing(OnboardingText::padding - 3);
+    layout->addWidget(new Divider(row, QPalette::Mid));
+    layout->addSpacing(OnboardingText::padding - 3);
     return row;
 }
 
@@ -62,9 +62,9 @@ AutoGroupsStepView::AutoGroupsStepView(PreferencesModel *preferences, QWidget *p
     layout->setContentsMargins(0, 0, 0, OnboardingText::padding);
     layout->setSpacing(OnboardingText::spacing);
     layout->addWidget(OnboardingText::stepTitle(QStringLiteral("SmartGroups"), this));
-    layout->addWidget(
-        localized(QStringLiteral("QuorbelFindsLogs"), OnboardingText::title3(), this));
-    QFont bold = OnboardingText::title3();
+    layout->addWidget(localized(QStringLiteral("QuorbelFindsLogs"),
+                                TextStyle::font(TextStyle::Role::title3), this));
+    QFont bold = TextStyle::font(TextStyle::Role::title3);
     bold.setBold(true);
     layout->addWidget(localized(QStringLiteral("AutoGroupsCheckBoxes"), bold, this));
 
@@ -98,8 +98,8 @@ AutoGroupsStepView::AutoGroupsStepView(PreferencesModel *preferences, QWidget *p
     rows->addStretch(1);
     m_listArea->setWidget(list);
     layout->addWidget(m_listArea, 1);
-    layout->addWidget(
-        localized(QStringLiteral("ModifyChoicesInSettings"), OnboardingText::title3(), this));
+    layout->addWidget(localized(QStringLiteral("ModifyChoicesInSettings"),
+                                TextStyle::font(TextStyle::Role::title3), this));
 }
 
 void AutoGroupsStepView::fitListTo(int width, int height) {

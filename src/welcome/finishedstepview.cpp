@@ -1,6 +1,8 @@
 #include "welcome/finishedstepview.h"
 
 #include "knowledge/inlinemarkup.h"
+#include "uikit/textlabel.h"
+#include "uikit/textstyle.h"
 #include "welcome/onboardingtext.h"
 
 #include <QHBoxLayout>
@@ -16,9 +18,8 @@ FinishedStepView::FinishedStepView(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, bottomPadding);
     layout->setSpacing(OnboardingText::spacing);
     layout->addWidget(OnboardingText::stepTitle(QStringLiteral("ThatsAll"), this));
-    QLabel *enjoy =
-        OnboardingText::richLabel(InlineMarkup::localizedHtml(QStringLiteral("EnjoyQuorbel")),
-                                  OnboardingText::title3(), this);
+    QLabel *enjoy = TextLabel::rich(InlineMarkup::localizedHtml(QStringLiteral("EnjoyQuorbel")),
+                                    TextStyle::font(TextStyle::Role::title3), this);
     enjoy->setContentsMargins(0, 0, 0, OnboardingText::padding);
     layout->addWidget(enjoy);
 

@@ -1,6 +1,8 @@
 #include "welcome/logstepview.h"
 
 #include "storage/localizable.h"
+#include "uikit/textlabel.h"
+#include "uikit/textstyle.h"
 #include "welcome/onboardingmediaplayer.h"
 #include "welcome/onboardingtext.h"
 #include "welcome/onboardingvideoview.h"
@@ -16,8 +18,8 @@ LogStepView::LogStepView(std::function<void()> readyToProceed,
     layout->setContentsMargins(0, 0, 0, OnboardingText::padding);
     layout->setSpacing(OnboardingText::spacing);
     layout->addWidget(OnboardingText::stepTitle(QStringLiteral("Debug logging"), this));
-    layout->addWidget(OnboardingText::plainLabel(Localizable::string(QStringLiteral("DataLogging")),
-                                                 OnboardingText::title3(), this));
+    layout->addWidget(TextLabel::plain(Localizable::string(QStringLiteral("DataLogging")),
+                                       TextStyle::font(TextStyle::Role::title3), this));
     m_video = new OnboardingVideoView(std::move(player), videoSize, this);
     layout->addWidget(m_video, 0, Qt::AlignLeft);
     layout->addSpacing(OnboardingText::padding - OnboardingText::spacing);

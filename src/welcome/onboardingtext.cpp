@@ -3,44 +3,10 @@
 #include "knowledge/inlinemarkup.h"
 #include "storage/localizable.h"
 #include "uikit/palette.h"
+#include "uikit/textlabel.h"
+#include "uikit/textstyle.h"
 
-#include <QApplication>
 #include <QLabel>
-
-namespace {
-
-QFont sized(int pixels, QFont::Weight weight = QFont::Normal) {
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
-} // namespace
-
-QFont OnboardingText::largeTitle() {
-    return sized(26);
-}
-
-QFont OnboardingText::title() {
-    return sized(22);
-}
-
-QFont OnboardingText::title2() {
-    return sized(17);
-}
-
-QFont OnboardingText::title3() {
-    return sized(15);
-}
-
-QFont OnboardingText::headline() {
-    return sized(13, QFont::Bold);
-}
-
-QFont OnboardingText::body() {
-    return sized(13);
-}
 
 QColor OnboardingText::titleColor() {
     // The teal of the tiles is made for white text on it; as text on the window it reads at
@@ -69,28 +35,9 @@ QString OnboardingText::html(const QString &text) {
     return result;
 }
 
-QLabel *OnboardingText::richLabel(const QString &html, const QFont &font, QWidget *parent) {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(html);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    return label;
-}
-
-QLabel *OnboardingText::plainLabel(const QString &text, const QFont &font, QWidget *parent) {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
 QLabel *OnboardingText::stepTitle(const QString &key, QWidget *parent) {
-    QLabel *label = richLabel(InlineMarkup::localizedHtml(key), title(), parent);
+    QLabel *label = TextLabel::rich(InlineMarkup::localizedHtml(key),
+                                    TextStyle::font(TextStyle::Role::title), parent);
     QPalette colors = label->palette();
     colors.setColor(QPalette::WindowText, titleColor());
     label->setPalette(colors);

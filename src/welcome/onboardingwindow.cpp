@@ -4,8 +4,11 @@
 #include "platform/diagnostics.h"
 #include "storage/localizable.h"
 #include "storage/preferencesmodel.h"
+#include "uikit/divider.h"
 #include "uikit/palette.h"
 #include "uikit/symbolbutton.h"
+#include "uikit/textlabel.h"
+#include "uikit/textstyle.h"
 #include "uikit/transitionoverlay.h"
 #include "welcome/autogroupsstepview.h"
 #include "welcome/finishedstepview.h"
@@ -64,7 +67,7 @@ QWidget *logoView(QWidget *parent) {
     } else {
         Diagnostics::print(QStringLiteral("the onboarding logo is not part of this build"));
         logo->setText(QStringLiteral("quorbel"));
-        logo->setFont(OnboardingText::largeTitle());
+        logo->setFont(TextStyle::font(TextStyle::Role::largeTitle));
     }
     layout->addWidget(logo, 0, Qt::AlignCenter);
     return frame;
@@ -101,24 +104,18 @@ OnBoardingWindow::OnBoardingWindow(PreferencesModel *preferences,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, OnboardingText::padding, 0, 0);
     layout->setSpacing(2);
-    auto *welcome =
-        OnboardingText::plainLabel(Localizable::string(QStringLiteral("WelcomeToQuorbel")),
-                                   OnboardingText::largeTitle(), this);
+    auto *welcome = TextLabel::plain(Localizable::string(QStringLiteral("WelcomeToQuorbel")),
+                                     TextStyle::font(TextStyle::Role::largeTitle), this);
     welcome->setAlignment(Qt::AlignHCenter);
     layout->addWidget(welcome);
-    auto *steps =
-        OnboardingText::richLabel(InlineMarkup::localizedHtml(QStringLiteral("GetStartedIn3Steps")),
-                                  OnboardingText::title2(), this);
+    auto *steps = TextLabel::rich(InlineMarkup::localizedHtml(QStringLiteral("GetStartedIn3Steps")),
+                                  TextStyle::font(TextStyle::Role::title2), this);
     steps->setObjectName(QStringLiteral("subtitle"));
     steps->setAlignment(Qt::AlignHCenter);
     layout->addWidget(steps);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
     auto *dividerRow = new QVBoxLayout;
-    dividerRow->setContentsMargins(OnboardingText::padding, 8, OnboardingText::padding, 8);
-    dividerRow->addWidget(divider);
+    dividerRow->setContentsMargins(OnboardingText::padding, 9, OnboardingText::padding, 9);
+    dividerRow->addWidget(new Divider(this, QPalette::Mid));
     layout->addLayout(dividerRow);
 
     m_scroll = new QScrollArea(this);

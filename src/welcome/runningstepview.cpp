@@ -1,6 +1,8 @@
 #include "welcome/runningstepview.h"
 
 #include "storage/localizable.h"
+#include "uikit/textlabel.h"
+#include "uikit/textstyle.h"
 #include "welcome/onboardingmediaplayer.h"
 #include "welcome/onboardingtext.h"
 #include "welcome/onboardingvideoview.h"
@@ -14,8 +16,8 @@ RunningStepView::RunningStepView(std::unique_ptr<OnboardingVideoPlayer> player, 
     layout->setContentsMargins(0, 0, 0, OnboardingText::padding);
     layout->setSpacing(OnboardingText::spacing);
     layout->addWidget(OnboardingText::stepTitle(QStringLiteral("RunAsUsualStep"), this));
-    QLabel *example = OnboardingText::richLabel(OnboardingText::html(exampleText()),
-                                                OnboardingText::title3(), this);
+    QLabel *example = TextLabel::rich(OnboardingText::html(exampleText()),
+                                      TextStyle::font(TextStyle::Role::title3), this);
     example->setContentsMargins(0, 0, 0, OnboardingText::padding);
     layout->addWidget(example);
     m_video = new OnboardingVideoView(std::move(player), videoSize, this);

@@ -1,6 +1,8 @@
 #include "welcome/startingstepview.h"
 
 #include "storage/localizable.h"
+#include "uikit/textlabel.h"
+#include "uikit/textstyle.h"
 #include "welcome/onboardingtext.h"
 
 #include <QLabel>
@@ -16,11 +18,11 @@ StartingStepView::StartingStepView(const QString &intro, Links links, QWidget *p
     layout->setContentsMargins(0, 0, 0, OnboardingText::padding);
     layout->setSpacing(OnboardingText::spacing);
     layout->addWidget(OnboardingText::stepTitle(QStringLiteral("IntegrateQuorbelStep"), this));
-    QLabel *introLabel = OnboardingText::plainLabel(intro, OnboardingText::title3(), this);
+    QLabel *introLabel = TextLabel::plain(intro, TextStyle::font(TextStyle::Role::title3), this);
     introLabel->setContentsMargins(0, 0, 0, OnboardingText::padding);
     layout->addWidget(introLabel);
-    m_instructions = OnboardingText::richLabel(OnboardingText::html(instructionsText()),
-                                               OnboardingText::title3(), this);
+    m_instructions = TextLabel::rich(OnboardingText::html(instructionsText()),
+                                     TextStyle::font(TextStyle::Role::title3), this);
     m_instructions->setObjectName(QStringLiteral("instructions"));
     layout->addWidget(m_instructions);
     connect(m_instructions, &QLabel::linkActivated, this, [this](const QString &link) {
