@@ -32,8 +32,29 @@ struct MatchData {
         pcre2_match_context *c = pcre2_match_context_create(nullptr);
         pcre2_jit_stack_assign(c, nullptr, jitStack);
         pcre2_set_depth_limit(c, Regex::kDepthLimit);
+        pcre2_set_match_limit(c, Regex::kMatchLimit);
         return c;
     }();
+    // What the context holds now, so that a short line (most of them) sets nothing.
+    uint32_t matchLimit = Regex::kMatchLimit;
+    bool offsetLimited = false;
+
+    void limitMatch(uint32_t limit) {
+        if (limit != matchLimit) {
+            matchLimit = limit;
+            pcre2_set_match_limit(context, limit);
+        }
+    }
+    void limitOffset(std::size_t last) {
+        offsetLimited = true;
+        pcre2_set_offset_limit(context, last);
+    }
+    void unlimitOffset() {
+        if (offsetLimited) {
+            offsetLimited = false;
+            pcre2_set_offset_limit(context, PCRE2_UNSET);
+        }
+    }
     ~MatchData() {
         pcre2_match_context_free(context);
         pcre2_jit_stack_free(jitStack);
@@ -161,7 +182,12 @@ using Clock = std::chrono::steady_clock;
 // that against the match limit) spends about a millisecond on it.
 std::size_t firstStretch(std::size_t length) {
     constexpr std::size_t kBytesPerStretch = std::size_t(1) << 19;
-    return std::max<std::size_t>(1, kBytesPerStretch / std::max<std::size_t>(1, length));
+    // Up to 724 bytes (the square root) the stretch covers the subject: no division for the
+    // lines of every day.
+    if (length <= 724) {
+        return length + 1;
+    }
+    return std::max<std::size_t>(1, kBytesPerStretch / length);
 }
 
 // The next start position at or after `position` that begins a character.
@@ -180,10 +206,10 @@ std::size_t characterStart(std::string_view subject, std::size_t position) {
 int matchWith(const pcre2_code *code, bool jit, bool inStretches, std::string_view subject,
               std::size_t offset, MatchData &thread) {
     const std::size_t length = subject.size();
-    pcre2_set_match_limit(thread.context, Regex::matchLimit(length));
+    thread.limitMatch(Regex::matchLimit(length));
     std::size_t stretch = firstStretch(length);
     if (!inStretches || length - offset < stretch) {
-        pcre2_set_offset_limit(thread.context, PCRE2_UNSET);
+        thread.unlimitOffset();
         return matchOnce(code, jit, subject, offset, thread);
     }
     const Clock::time_point began = Clock::now();
@@ -192,7 +218,7 @@ int matchWith(const pcre2_code *code, bool jit, bool inStretches, std::string_vi
     std::size_t start = offset;
     for (;;) {
         const std::size_t last = std::min(length, start + stretch - 1);
-        pcre2_set_offset_limit(thread.context, last);
+        thread.limitOffset(last);
         const int rc = matchOnce(code, jit, subject, start, thread);
         const Clock::time_point now = Clock::now();
         if (rc == PCRE2_ERROR_MATCHLIMIT && stretch > 1 && now < deadline) {
@@ -206,17 +232,17 @@ int matchWith(const pcre2_code *code, bool jit, bool inStretches, std::string_vi
         if (now >= deadline) {
             return PCRE2_ERROR_MATCHLIMIT;
         }
-        // The next stretch is as long as half the time left allows at the cost per position
-        // seen so far, and at most 16 times longer. A stretch need not cost in proportion to
-        // its positions: the JIT passes over the positions that a failed attempt has shown
-        // cannot start a match ("(\d+)$" on a run of digits), so a long stretch may cost one
-        // attempt; an attempt that reads to the end of the line every time is what this keeps
-        // within the time limit.
+        // The next stretch is as long as the time left allows at the cost per position seen
+        // in this one, and at most 8 times longer, which bounds how far a stretch of cheap
+        // positions can mislead. A stretch need not cost in proportion to its positions: the
+        // JIT passes over the positions that a failed attempt has shown cannot start a match
+        // ("(\d+)$" on a run of digits), so a long stretch may cost one attempt; an attempt
+        // that reads to the end of the line every time is what this keeps within the limit.
         const std::size_t positions = last - start + 1;
         const auto took = std::max<Clock::duration>(Clock::duration(1), now - stretchBegan);
         const auto affordable =
-            std::uint64_t((deadline - now).count()) / 2 * positions / std::uint64_t(took.count());
-        stretch = std::clamp<std::uint64_t>(affordable, 1, std::uint64_t(stretch) * 16);
+            std::uint64_t((deadline - now).count()) * positions / std::uint64_t(took.count());
+        stretch = std::clamp<std::uint64_t>(affordable, 1, std::uint64_t(stretch) * 8);
         stretchBegan = now;
         start = characterStart(subject, last + 1);
     }

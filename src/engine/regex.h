@@ -49,14 +49,14 @@ public:
     static constexpr uint32_t kMatchLimitPerByte = 4;
     /// The time limit, for a subject longer than about 700 bytes (shorter ones cannot cost
     /// more than a few milliseconds within the match limit): kTimeLimit plus kTimeLimitPerMiB
-    /// per MiB of subject (50 ms for a line of 1 MiB). Such a subject is searched a stretch of
+    /// per MiB of subject (45 ms for a line of 1 MiB). Such a subject is searched a stretch of
     /// start positions at a time, and a search that is still looking once the time is spent
     /// is stopped; what the JIT does not count (an attempt that scans to the end of the line
     /// at every start position) is bounded so. A single attempt at one position is never cut
     /// short, and patterns whose attempts depend on where the search began (anchored ones, a
     /// leading ".*", \G, (*SKIP), (*COMMIT)) are searched in one go, within the match limit.
     static constexpr std::chrono::microseconds kTimeLimit{20000};
-    static constexpr std::chrono::microseconds kTimeLimitPerMiB{30000};
+    static constexpr std::chrono::microseconds kTimeLimitPerMiB{25000};
     static uint32_t matchLimit(std::size_t length);
     static std::chrono::microseconds timeLimit(std::size_t length);
     /// The deepest backtracking (heap memory) the interpreter may use.
