@@ -180,7 +180,14 @@ void TileApp::openKind(const QString &id, UrlOrigin origin) {
             if (entry->reuse) {
                 entry->reuse(window);
             }
-            MainQueue::post(this, [window = QPointer<QWidget>(window)] { bringToFront(window); });
+            // A flood of requests raises the window once, not once per request.
+            if (!m_forwardPending.contains(window)) {
+                m_forwardPending.insert(window);
+                MainQueue::post(this, [this, window, guarded = QPointer<QWidget>(window)] {
+                    m_forwardPending.remove(window);
+                    bringToFront(guarded);
+                });
+            }
             return;
         }
     } else if (origin == UrlOrigin::outside && !admitOutsideWindow()) {

@@ -147,6 +147,8 @@ private:
     // Names asked for whose tile window is not made yet: a second request in between resets
     // nothing and opens nothing.
     QSet<QString> m_pendingTileNames;
+    // Single windows asked forward whose raise has not run yet; only compared, never used.
+    QSet<const QWidget *> m_forwardPending;
     TokenBucket m_outsideWindows{outsideWindowBurst, outsideWindowRefillMs};
     QElapsedTimer m_clock;
     static constexpr qint64 refusalNoteMs = 10000;
