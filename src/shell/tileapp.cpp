@@ -180,13 +180,13 @@ void TileApp::openKind(const QString &id, UrlOrigin origin) {
             if (entry->reuse) {
                 entry->reuse(window);
             }
-            // A flood of requests raises the window once, not once per request.
-            if (!m_forwardPending.contains(window)) {
-                m_forwardPending.insert(window);
-                MainQueue::post(this, [this, window, guarded = QPointer<QWidget>(window)] {
-                    m_forwardPending.remove(window);
-                    bringToFront(guarded);
-                });
+            // A flood of requests raises the window once in a while, not once per request:
+            // each raise is a round of messages with the window manager.
+            const qint64 now = m_clock.elapsed();
+            if (m_lastForward.window != window || now - m_lastForward.at >= forwardQuietMs) {
+                m_lastForward = {window, now};
+                MainQueue::post(this,
+                                [window = QPointer<QWidget>(window)] { bringToFront(window); });
             }
             return;
         }
