@@ -8,7 +8,7 @@
 #include <QPointer>
 
 void WelcomeSetup::attach(TileApp &app, PreferencesModel *preferences,
-                          std::function<void(const QString &fileName)> openKnowledge) {
+                          const std::function<void(const QString &fileName)> &openKnowledge) {
     QPointer<TileApp> tileApp(&app);
     app.registerKind({
         .id = QStringLiteral("OnBoarding"),

@@ -16,6 +16,6 @@ namespace WelcomeSetup {
 /// `preferences`). Both open help articles through `openKnowledge` ("" is the default
 /// article).
 void attach(TileApp &app, PreferencesModel *preferences,
-            std::function<void(const QString &fileName)> openKnowledge);
+            const std::function<void(const QString &fileName)> &openKnowledge);
 
 } // namespace WelcomeSetup

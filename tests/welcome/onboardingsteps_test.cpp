@@ -93,6 +93,23 @@ private slots:
         QCOMPARE(opened, handled ? QStringList{name} : QStringList{});
     }
 
+    // The step's links go where its set-up says: articles to the knowledge opener, our other
+    // URLs to the application's router.
+    void linksGoWhereTheSetUpSays() {
+        QStringList articles;
+        QStringList urls;
+        StartingStepView view(u"intro"_qs,
+                              {.openKnowledge = [&](const QString &name) { articles.append(name); },
+                               .openUrl =
+                                   [&](const QString &url) {
+                                       urls.append(url);
+                                   }});
+        emit view.instructions()->linkActivated(u"vexmoor://kb/credits.md"_qs);
+        emit view.instructions()->linkActivated(u"vexmoor://new/App"_qs);
+        QCOMPARE(articles, QStringList{u"credits.md"_qs});
+        QCOMPARE(urls, QStringList{u"vexmoor://new/App"_qs});
+    }
+
     void instructionsHoldTheirParts() {
         const QString text = StartingStepView::instructionsText();
         QVERIFY(text.startsWith(Localizable::string(u"TellQuorbelWhichApp"_qs) + u":\n\n 1) "_qs));
