@@ -5,7 +5,8 @@
 #   ./dev.sh build [--sanitize]      install what is missing and build
 #   ./dev.sh bench                   build and list the benchmark programs
 #   ./dev.sh format [--check]        clang-format every source file
-#   ./dev.sh lint                    build, then clang-tidy (.clang-tidy) and clazy on src/, tools/
+#   ./dev.sh lint                    the layering check, build, then clang-tidy (.clang-tidy) and
+#                                    clazy on src/, tools/
 # BUILD_DIR overrides the build folder (default: build, or build-sanitize); JOBS the parallelism.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -81,6 +82,11 @@ bench)
     ;;
 lint)
     install_missing
+    # First the cheap check: no include against the layering written in ARCHITECTURE.md.
+    python3 tools/check-layering.py || {
+        echo "dev.sh lint: an include runs against the layering (ARCHITECTURE.md, Layering)"
+        exit 1
+    }
     # The generated moc files must exist for the sources that include them, so build first;
     # after ./dev.sh test this is a no-op.
     configure_and_build "$dir"

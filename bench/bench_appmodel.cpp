@@ -608,7 +608,7 @@ void measure(PreferencesModel &preferences, const Case &row, int runs) {
 #ifdef QUORBEL_HAVE_HYPERSCAN
     const HyperscanLimit hyperscan(row.limitTiles, groups);
 #endif
-    std::vector<double> engineRates, pcreRates, hsRates, ratios, startSeconds;
+    std::vector<double> engineRates, pcreRates, hsRates, ratios, startSeconds, restRates;
     qint64 engineValues = 0, tiles = 0;
     Counts pcreCounts, hsCounts;
     const auto lineCount = double(row.input.size());
@@ -631,6 +631,10 @@ void measure(PreferencesModel &preferences, const Case &row, int runs) {
 #else
         hsCounts = pcreCounts;
 #endif
+        if (!startSeconds.empty() && e > startSeconds.back()) {
+            restRates.push_back((lineCount - double(start.size())) / (e - startSeconds.back()) /
+                                1e6);
+        }
         engineRates.push_back(lineCount / e / 1e6);
         pcreRates.push_back(lineCount / p / 1e6);
         hsRates.push_back(lineCount / h / 1e6);
@@ -643,10 +647,12 @@ void measure(PreferencesModel &preferences, const Case &row, int runs) {
             QStringLiteral(" (limits: %1/%2, DIFFER)").arg(pcreCounts.values).arg(hsCounts.values);
     }
     if (row.handMade.isEmpty()) {
-        notes += QStringLiteral(", %1 tiles made; the first %2 lines alone %3 ms")
+        notes += QStringLiteral(", %1 tiles made; the first %2 lines alone %3 ms, the rest "
+                                "about %4 M/s")
                      .arg(tiles)
                      .arg(start.size())
-                     .arg(spreadOf(startSeconds).median * 1e3, 0, 'f', 1);
+                     .arg(spreadOf(startSeconds).median * 1e3, 0, 'f', 1)
+                     .arg(restRates.empty() ? 0.0 : spreadOf(restRates).median, 0, 'f', 2);
     }
     std::printf("%6s %-7s %-4s %9.2f %9.2f %9.2f  %4.2f/%4.2f/%4.2f    %s\n", qPrintable(row.tiles),
                 qPrintable(row.lines), row.automatic ? "on" : "off", spreadOf(engineRates).median,

@@ -24,10 +24,11 @@
 
 class InputProvider;
 
-/// The controller of one tile window: it feeds the log source's texts to its grid of tiles,
-/// keeps the grid (restored from and saved to the `WindowFile`, placed by `TilePlacement`) and
-/// runs the source. Owned by the tile window; lives on the GUI thread, where every call is made
-/// and every signal is emitted.
+/// The controller of one tile window: it feeds the log source's texts to its grid of tiles
+/// (through its `TileMatcher`), places the tiles its `AutoCaptureMatcher` proposes for a text
+/// no tile matched and records the app's use, keeps the grid (restored from and saved to the
+/// `WindowFile`, placed by `TilePlacement`) and runs the source. Owned by the tile window; lives on
+/// the GUI thread, where every call is made and every signal is emitted.
 class AppModel final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppModel)

@@ -12,12 +12,22 @@
 namespace {
 
 bool holds(std::string_view text, const std::string &literal, const std::string &required) {
-    if (!literal.empty() && !::memmem(text.data(), text.size(), literal.data(), literal.size())) {
-        return false;
-    }
-    return std::all_of(required.begin(), required.end(), [text](char c) {
+    const bool all = std::all_of(required.begin(), required.end(), [text](char c) {
         return std::memchr(text.data(), c, text.size()) != nullptr;
     });
+    return all &&
+           (literal.empty() || ::memmem(text.data(), text.size(), literal.data(), literal.size()));
+}
+
+// The characters in the order they are looked for: punctuation and capitals, which few log
+// lines hold, before small letters, which most do.
+std::string rarestFirst(std::string characters) {
+    const auto rank = [](char c) {
+        return c >= 'a' && c <= 'z' ? 2 : c >= 'A' && c <= 'Z' ? 1 : 0;
+    };
+    std::stable_sort(characters.begin(), characters.end(),
+                     [&](char a, char b) { return rank(a) < rank(b); });
+    return characters;
 }
 
 } // namespace
@@ -68,8 +78,9 @@ const AutoCaptureMatcher::Groups &AutoCaptureMatcher::gather() {
             // A pattern that does not compile is left out, without a message, until the
             // preferences change: compiling the same text again would fail the same way.
             if (const Regex *regex = compiled(group.regex)) {
-                groups->enabled.push_back({group, regex, LiteralFilter::leadingLiteral(group.regex),
-                                           LiteralFilter::requiredCharacters(group.regex)});
+                groups->enabled.push_back(
+                    {group, regex, LiteralFilter::leadingLiteral(group.regex),
+                     rarestFirst(LiteralFilter::requiredCharacters(group.regex))});
             }
         }
         groups->active = !groups->enabled.empty();

@@ -140,7 +140,12 @@ void LiteralFilter::add(const std::string &written, int slot) {
     }
     const auto pair = std::uint16_t(unsigned(static_cast<unsigned char>(literal[0])) |
                                     unsigned(static_cast<unsigned char>(literal[1])) << 8);
-    m_pairs[pair >> 6] |= std::uint64_t(1) << (pair & 63);
+    set(m_pairs, pair);
+    if (literal.size() == 2) {
+        set(m_shortPairs, pair);
+    } else {
+        set(m_triples, triple(pair, static_cast<unsigned char>(literal[2])));
+    }
     const auto at = std::upper_bound(m_pairsOfEntries.begin(), m_pairsOfEntries.end(), pair);
     const auto index = at - m_pairsOfEntries.begin();
     m_pairsOfEntries.insert(at, pair);

@@ -46,8 +46,13 @@ public:
             const unsigned next = kFold[bytes[i + 1]];
             const unsigned pair = previous | (next << 8);
             previous = next;
-            if ((m_pairs[pair >> 6] >> (pair & 63)) & 1) [[unlikely]] {
-                candidatesAt(line, i, pair, found);
+            if (has(m_pairs, pair)) [[unlikely]] {
+                // The third byte rules out most pairs that begin no literal here; a literal of
+                // two bytes has none to look at.
+                if (has(m_shortPairs, pair) ||
+                    (i + 2 < line.size() && has(m_triples, triple(pair, kFold[bytes[i + 2]])))) {
+                    candidatesAt(line, i, pair, found);
+                }
             }
         }
     }
@@ -69,8 +74,19 @@ private:
         return fold;
     }();
 
-    // One bit per pair of (folded) bytes that begins a literal: the first byte is the low one.
-    std::array<std::uint64_t, 65536 / 64> m_pairs{};
+    using Bits = std::array<std::uint64_t, 65536 / 64>;
+    static bool has(const Bits &bits, unsigned key) { return (bits[key >> 6] >> (key & 63)) & 1; }
+    static void set(Bits &bits, unsigned key) { bits[key >> 6] |= std::uint64_t(1) << (key & 63); }
+    // The first three (folded) bytes of a literal, hashed to sixteen bits.
+    static unsigned triple(unsigned pair, unsigned third) {
+        return ((pair * 0x9E37U) ^ (third * 0x45D9U) ^ (pair >> 7)) & 0xFFFFU;
+    }
+
+    // One bit per pair of (folded) bytes that begins a literal: the first byte is the low one;
+    // the pairs that are a whole literal; the hashed first three bytes of the longer ones.
+    Bits m_pairs{};
+    Bits m_shortPairs{};
+    Bits m_triples{};
     // Sorted by pair, and the pair of each entry beside it, for a short search.
     std::vector<std::uint16_t> m_pairsOfEntries;
     std::vector<Entry> m_entries;

@@ -78,8 +78,8 @@ public:
     /// An activity tile counts the text (see countActivity()) and returns false; any other tile
     /// queues the value it captured from each matched line (see queueValue()) and posts their
     /// write to the main queue, so that a text reaches every tile before any captured value is
-    /// written. The window controller does the same for all its tiles at once with its own
-    /// matcher.
+    /// written. Each line is taken by the window's own rule (TileMatcher::matchLine()), which
+    /// the window's matcher applies to all its tiles at once; no product code calls this.
     bool process(std::string_view utf8);
     bool process(const QString &text);
 

@@ -179,7 +179,14 @@ void TileApp::openKind(const QString &id, UrlOrigin origin) {
             if (entry->reuse) {
                 entry->reuse(window);
             }
-            MainQueue::post(this, [window = QPointer<QWidget>(window)] { bringToFront(window); });
+            // A flood of requests raises the window once in a while, not once per request:
+            // each raise is a round of messages with the window manager.
+            const qint64 now = m_clock.elapsed();
+            if (m_lastForward.window != window || now - m_lastForward.at >= forwardQuietMs) {
+                m_lastForward = {window, now};
+                MainQueue::post(this,
+                                [window = QPointer<QWidget>(window)] { bringToFront(window); });
+            }
             return;
         }
     } else if (origin == UrlOrigin::outside && !admitOutsideWindow()) {

@@ -147,6 +147,13 @@ private:
     // Names asked for whose tile window is not made yet: a second request in between resets
     // nothing and opens nothing.
     QSet<QString> m_pendingTileNames;
+    // The single window last asked forward, and when; the pointer is only compared.
+    static constexpr qint64 forwardQuietMs = 250;
+    struct Forward {
+        const QWidget *window = nullptr;
+        qint64 at = 0;
+    };
+    Forward m_lastForward;
     TokenBucket m_outsideWindows{outsideWindowBurst, outsideWindowRefillMs};
     QElapsedTimer m_clock;
     static constexpr qint64 refusalNoteMs = 10000;

@@ -66,6 +66,9 @@ private slots:
         QTest::newRow("two sharing a first pair") << u"temp: 4, tempo: 5"_qs << QList<int>{1, 2};
         QTest::newRow("cut off at the end") << u"xx: 1 temp"_qs << QList<int>{1};
         QTest::newRow("a literal longer than the line") << u"tem"_qs << QList<int>{};
+        QTest::newRow("a literal of two at the end") << u"run gc"_qs << QList<int>{3};
+        QTest::newRow("a literal of two, a line of two") << u"GC"_qs << QList<int>{3};
+        QTest::newRow("a literal of three, a line of three") << u"Cpu"_qs << QList<int>{0};
     }
 
     void scan() {
@@ -75,6 +78,7 @@ private slots:
         filter.add("CPU", 0);
         filter.add("temp", 1);
         filter.add("tempo", 2);
+        filter.add("gc", 3);
         const std::string utf8 = line.toStdString();
         std::vector<int> found;
         filter.scan(utf8, found);
