@@ -222,18 +222,6 @@ struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
         handled.notify_all();
     }
 
-    // The texts of the reads posted to the GUI thread and not yet taken there: while the
-    // window is behind, a read joins the item that waits instead of posting one of its own,
-    // so an item carries up to kReadChunk bytes of lines whatever size the child writes in,
-    // and none is handed over later than it would have been.
-    struct Waiting {
-        LogProcessBatch::Texts texts;
-        std::size_t bytes = 0;
-        bool taken = false;
-    };
-    std::mutex waitingMutex;
-    std::shared_ptr<Waiting> waiting;
-
     std::mutex mutex; // guards `reaped` against signalling a reused process id
     bool reaped = false;
 
@@ -355,37 +343,9 @@ private:
         if (m_batch.empty()) {
             return;
         }
-        LogProcessBatch::Texts texts = m_batch.take();
-        {
-            std::lock_guard lock(m_session.waitingMutex);
-            const auto &waiting = m_session.waiting;
-            if (waiting && !waiting->taken &&
-                waiting->texts.bytes.size() + texts.bytes.size() <= kReadChunk) {
-                // Counted before the GUI thread can take it, which it does under this lock.
-                m_session.posted(bytes);
-                const std::size_t offset = waiting->texts.bytes.size();
-                waiting->texts.bytes.append(texts.bytes);
-                for (const std::size_t end : texts.ends) {
-                    waiting->texts.ends.push_back(offset + end);
-                }
-                waiting->bytes += bytes;
-                return;
-            }
-            m_session.waiting = std::make_shared<Waiting>();
-            m_session.waiting->texts = std::move(texts);
-            m_session.waiting->bytes = bytes;
-            m_session.posted(bytes);
-        }
-        post([self = m_session.shared_from_this(), waiting = m_session.waiting] {
-            LogProcessBatch::Texts taken;
-            std::size_t takenBytes = 0;
-            {
-                std::lock_guard lock(self->waitingMutex);
-                waiting->taken = true;
-                taken = std::move(waiting->texts);
-                takenBytes = waiting->bytes;
-            }
-            self->handOver(taken, takenBytes);
+        m_session.posted(bytes);
+        post([self = m_session.shared_from_this(), bytes, texts = m_batch.take()] {
+            self->handOver(texts, bytes);
         });
     }
 
