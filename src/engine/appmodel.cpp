@@ -22,6 +22,8 @@
 #include <QScopeGuard>
 #include <QStringEncoder>
 
+#include <utility>
+
 namespace {
 
 QPointer<AppModel> &currentModel() {
@@ -153,7 +155,10 @@ void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
         });
     // Once every text of a read reached every tile, their values may be written at once
     // instead of one turn of the event loop later.
-    m_inputProvider->setHandleDelivered([this] { m_matcher.writePendingValues(); });
+    m_inputProvider->setHandleDelivered([this] {
+        flushAppUse();
+        m_matcher.writePendingValues();
+    });
     m_inputProvider->setHandleError([](const QString &) {});
     m_inputProvider->setHandleTermination([this](qint32 status) { handleTermination(status); });
 }
@@ -244,9 +249,26 @@ void AppModel::createAutomaticTiles(std::string_view subject, const QString *ori
         } else {
             m_tiles[*row]->insert(tile, nullptr);
         }
-        recordAppUse();
+        noteAppUse();
         m_matcher.feedNewTile(tile, subject);
     }
+}
+
+void AppModel::noteAppUse() {
+    // Each write of the store is synced to disk: a window filling its grid from a backlog
+    // makes one write for the tiles of a read, not one per tile, in the same turn.
+    if (m_appUsePending) {
+        return;
+    }
+    m_appUsePending = true;
+    MainQueue::post(this, [this] { flushAppUse(); });
+}
+
+void AppModel::flushAppUse() {
+    if (!std::exchange(m_appUsePending, false) || !m_preferences) {
+        return;
+    }
+    recordAppUse();
 }
 
 void AppModel::recordAppUse() {
@@ -488,6 +510,7 @@ void AppModel::restart() {
 
 void AppModel::shutdown() {
     stopInput();
+    flushAppUse();
     m_restartTimer.stop();
     m_updateThrottle.flush();
 }

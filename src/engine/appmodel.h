@@ -146,6 +146,9 @@ private:
     /// Places the tiles the groups propose for a text that no tile matched, until the grid is
     /// full; for a window whose groups are active.
     void createAutomaticTiles(std::string_view subject, const QString *original);
+    /// Records the app's use once for every tile made until the queue's next turn.
+    void noteAppUse();
+    void flushAppUse();
     void recordAppUse();
 
     /// Reads the window file into the grid and raises the alert of a file that fails.
@@ -195,4 +198,5 @@ private:
     QTimer m_restartTimer;
     /// The window file could not be read: move it aside before the first save replaces it.
     bool m_keepDamagedFile = false;
+    bool m_appUsePending = false;
 };

@@ -94,9 +94,12 @@ bool TileMatcher::wantsPrefilter(qsizetype patterns) const {
 }
 
 void TileMatcher::waitForPrefilter() {
+    // A build that finishes for an older grid starts the one for the current grid.
     table();
-    takeFinishedBuild(true);
-    table();
+    while (m_build) {
+        takeFinishedBuild(true);
+        table();
+    }
 }
 
 void TileMatcher::takeFinishedBuild(bool wait) {
@@ -172,7 +175,10 @@ void TileMatcher::rebuild() {
     }
 
     if (wantsPrefilter(patterns.size())) {
-        if ((!m_prefilter || m_prefilter->patterns() != patterns) && m_buildPatterns != patterns) {
+        // One build at a time: tiles added while one compiles (a grid filling from a backlog
+        // adds one a text) wait for it and are compiled together by the next.
+        if ((!m_prefilter || m_prefilter->patterns() != patterns) && m_buildPatterns != patterns &&
+            !m_build) {
             // Compiled on a worker: until it is ready the table keeps the old database for the
             // patterns that stayed, and tries the changed ones on every line.
             m_buildPatterns = patterns;

@@ -381,6 +381,17 @@ private slots:
         QVERIFY(*m_preferences->apps().first().lastUsed > old);
     }
 
+    void theTilesOfOneTurnWriteTheAppEntryOnce() {
+        auto model = makeModel();
+        QSignalSpy writes(m_preferences.get(), &PreferencesModel::appsChanged);
+        feed(*model,
+             {QStringLiteral("first: 1"), QStringLiteral("second: 1"), QStringLiteral("third: 1")});
+        QCOMPARE(model->allTiles().size(), 3);
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(m_preferences->apps().size(), 1);
+        QVERIFY(m_preferences->apps().first().lastUsed.has_value());
+    }
+
     void whenGroupsAreNotTried_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("text");
