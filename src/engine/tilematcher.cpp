@@ -69,7 +69,7 @@ void TileMatcher::setPrefilterUse(PrefilterUse use) {
     invalidate();
 }
 
-bool TileMatcher::wantsLiteralFilter(qsizetype patterns) const {
+bool TileMatcher::wantsFilterFrom(qsizetype patterns, int automaticFrom) const {
     switch (m_prefilterUse) {
     case PrefilterUse::never:
         return false;
@@ -78,19 +78,15 @@ bool TileMatcher::wantsLiteralFilter(qsizetype patterns) const {
     case PrefilterUse::automatic:
         break;
     }
-    return patterns >= kLiteralFilterFrom;
+    return patterns >= automaticFrom;
+}
+
+bool TileMatcher::wantsLiteralFilter(qsizetype patterns) const {
+    return wantsFilterFrom(patterns, kLiteralFilterFrom);
 }
 
 bool TileMatcher::wantsPrefilter(qsizetype patterns) const {
-    switch (m_prefilterUse) {
-    case PrefilterUse::never:
-        return false;
-    case PrefilterUse::always:
-        return patterns > 0;
-    case PrefilterUse::automatic:
-        break;
-    }
-    return patterns >= kPrefilterFrom;
+    return wantsFilterFrom(patterns, kPrefilterFrom);
 }
 
 void TileMatcher::waitForPrefilter() {

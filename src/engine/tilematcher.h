@@ -179,6 +179,8 @@ private:
     void leave();
     void queueValue(const TileModelPtr &tile, std::string_view value);
     void takeFinishedBuild(bool wait);
+    /// Whether a filter that the automatic use takes from `automaticFrom` patterns on is used.
+    bool wantsFilterFrom(qsizetype patterns, int automaticFrom) const;
     bool wantsPrefilter(qsizetype patterns) const;
     bool wantsLiteralFilter(qsizetype patterns) const;
 
