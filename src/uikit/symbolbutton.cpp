@@ -50,7 +50,6 @@ void SymbolButton::setSymbolSize(const QSize &size) {
 }
 
 void SymbolButton::setKeyboardFocusable(bool focusable) {
-    m_keyboardFocusable = focusable;
     setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
     update();
 }
@@ -78,7 +77,7 @@ void SymbolButton::paintEvent(QPaintEvent *) {
     }
     painter.setOpacity(m_symbolOpacity);
     SymbolImage::paint(painter, m_symbol, box, color);
-    if (m_keyboardFocusable && hasFocus()) {
+    if (isKeyboardFocusable() && hasFocus()) {
         painter.setOpacity(1.0);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
         painter.setBrush(Qt::NoBrush);
@@ -87,7 +86,7 @@ void SymbolButton::paintEvent(QPaintEvent *) {
 }
 
 void SymbolButton::keyPressEvent(QKeyEvent *event) {
-    if (m_keyboardFocusable && !event->isAutoRepeat() &&
+    if (isKeyboardFocusable() && !event->isAutoRepeat() &&
         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         animateClick();
         return;

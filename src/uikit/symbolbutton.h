@@ -33,7 +33,7 @@ public:
     /// highlight colour while it has it, and clicks it on Space, Return and Enter. Off by
     /// default: the tile frame's buttons stay out of the focus chain.
     void setKeyboardFocusable(bool focusable);
-    bool isKeyboardFocusable() const { return m_keyboardFocusable; }
+    bool isKeyboardFocusable() const { return focusPolicy() != Qt::NoFocus; }
 
     QSize sizeHint() const override;
     bool isHovered() const { return m_hovered; }
@@ -57,6 +57,5 @@ private:
     qreal m_backdropInset = 0.0;
     bool m_inverted = false;
     bool m_hovered = false;
-    bool m_keyboardFocusable = false;
     QSize m_symbolSize{14, 14};
 };
