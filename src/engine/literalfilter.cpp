@@ -18,10 +18,6 @@ bool isAsciiAlphanumeric(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-} // namespace
-
-namespace {
-
 // An alternative anywhere may do without a literal; "(?" may switch caselessness or the
 // reading of blanks, or look behind; "(*" sets options; quoting hides syntax.
 bool isReadable(std::string_view text) {
