@@ -171,12 +171,18 @@ Outcome workOff(const QString &backlogPath, const QString &log, const std::funct
             file.write(chunk.data(), from.gcount());
         }
     });
+    // The window's own event loop, as the application runs it: it sleeps while nothing is due,
+    // and the ticker looks at `done` between turns.
+    QEventLoop loop;
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() >= 600000) {
+            outcome.seconds = double(clock.nsecsElapsed()) / 1e9;
+            loop.quit();
+        }
+    });
     sinceTick.start();
     ticker.start();
-    while (!done() && clock.elapsed() < 600000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    outcome.seconds = double(clock.nsecsElapsed()) / 1e9;
+    loop.exec();
     outcome.timedOut = !done();
     ticker.stop();
     writer.join();
