@@ -35,6 +35,9 @@ struct MatchData {
         pcre2_set_match_limit(c, Regex::kMatchLimit);
         return c;
     }();
+    // Fixed for the life of the match data: read once rather than asked of PCRE2 per match.
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data);
+    const uint32_t ovectorPairs = pcre2_get_ovector_count(data);
     // What the context holds now, so that a short line (most of them) sets nothing.
     uint32_t matchLimit = Regex::kMatchLimit;
     bool offsetLimited = false;
@@ -62,9 +65,19 @@ struct MatchData {
     }
 };
 
-MatchData &threadMatchData() {
+// A plain pointer is read without the guard of a thread_local object; the object it points
+// to is made on a thread's first match and freed with the thread.
+thread_local MatchData *t_matchData = nullptr;
+
+[[gnu::noinline]] MatchData &makeThreadMatchData() {
     thread_local MatchData md;
+    t_matchData = &md;
     return md;
+}
+
+inline MatchData &threadMatchData() {
+    MatchData *md = t_matchData;
+    return md ? *md : makeThreadMatchData();
 }
 
 } // namespace
@@ -144,11 +157,6 @@ Regex Regex::compile(const QString &pattern, CaseSensitivity cs) {
     return result;
 }
 
-uint32_t Regex::matchLimit(std::size_t length) {
-    return uint32_t(std::clamp<std::size_t>(length * kMatchLimitPerByte, kMatchLimit,
-                                            std::numeric_limits<uint32_t>::max()));
-}
-
 std::chrono::microseconds Regex::timeLimit(std::size_t length) {
     return kTimeLimit + kTimeLimitPerMiB * std::int64_t(length) / std::int64_t(1 << 20);
 }
@@ -160,8 +168,9 @@ int Regex::captureCount() const {
 namespace {
 
 // The return code of one call of PCRE2, from the JIT when it can.
-int matchOnce(const pcre2_code *code, bool jit, std::string_view subject, std::size_t offset,
-              MatchData &thread) {
+[[gnu::always_inline]] inline int matchOnce(const pcre2_code *code, bool jit,
+                                            std::string_view subject, std::size_t offset,
+                                            MatchData &thread) {
     const auto *data = reinterpret_cast<PCRE2_SPTR>(subject.data());
     int rc =
         jit ? pcre2_jit_match(code, data, subject.size(), offset, 0, thread.data, thread.context)
@@ -198,20 +207,10 @@ std::size_t characterStart(std::string_view subject, std::size_t position) {
     return position;
 }
 
-// The return code of one search within the bounds (Regex::kMatchLimit and what follows it).
-// A subject longer than the first stretch is searched a stretch of start positions at a time
-// (the offset limit of PCRE2), so the clock can be read in between: the first match is the
-// same, since the stretches are tried in order. A stretch that uses up the match limit is
-// tried again in halves, down to a single start position.
-int matchWith(const pcre2_code *code, bool jit, bool inStretches, std::string_view subject,
-              std::size_t offset, MatchData &thread) {
+// The long subject's search of matchWith(), a stretch of start positions at a time.
+[[gnu::noinline]] int matchInStretches(const pcre2_code *code, bool jit, std::string_view subject,
+                                       std::size_t offset, std::size_t stretch, MatchData &thread) {
     const std::size_t length = subject.size();
-    thread.limitMatch(Regex::matchLimit(length));
-    std::size_t stretch = firstStretch(length);
-    if (!inStretches || length - offset < stretch) {
-        thread.unlimitOffset();
-        return matchOnce(code, jit, subject, offset, thread);
-    }
     const Clock::time_point began = Clock::now();
     const Clock::time_point deadline = began + Regex::timeLimit(length);
     Clock::time_point stretchBegan = began;
@@ -248,6 +247,24 @@ int matchWith(const pcre2_code *code, bool jit, bool inStretches, std::string_vi
     }
 }
 
+// The return code of one search within the bounds (Regex::kMatchLimit and what follows it).
+// A subject longer than the first stretch is searched a stretch of start positions at a time
+// (the offset limit of PCRE2), so the clock can be read in between: the first match is the
+// same, since the stretches are tried in order. A stretch that uses up the match limit is
+// tried again in halves, down to a single start position.
+[[gnu::always_inline]] inline int matchWith(const pcre2_code *code, bool jit, bool inStretches,
+                                            std::string_view subject, std::size_t offset,
+                                            MatchData &thread) {
+    const std::size_t length = subject.size();
+    thread.limitMatch(Regex::matchLimit(length));
+    std::size_t stretch = firstStretch(length);
+    if (!inStretches || length - offset < stretch) [[likely]] {
+        thread.unlimitOffset();
+        return matchOnce(code, jit, subject, offset, thread);
+    }
+    return matchInStretches(code, jit, subject, offset, stretch, thread);
+}
+
 bool isStopped(int rc) {
     return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
@@ -267,11 +284,10 @@ Regex::Found Regex::find(std::string_view subject, int group) const {
         return found;
     }
     found.matched = true;
-    if (group < 0 || group > m_code->captures ||
-        std::uint32_t(group) >= pcre2_get_ovector_count(thread.data)) {
+    if (group < 0 || group > m_code->captures || std::uint32_t(group) >= thread.ovectorPairs) {
         return found;
     }
-    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(thread.data);
+    const PCRE2_SIZE *ovector = thread.ovector;
     if (ovector[2 * group] != PCRE2_UNSET) {
         found.groupSet = true;
         found.group =
@@ -285,7 +301,6 @@ Regex::Search Regex::search(std::string_view subject, std::size_t offset) const 
         return {};
     }
     MatchData &thread = threadMatchData();
-    pcre2_match_data *md = thread.data;
     const int rc =
         matchWith(m_code->code, m_code->jit, m_code->inStretches, subject, offset, thread);
     if (isStopped(rc)) {
@@ -294,8 +309,8 @@ Regex::Search Regex::search(std::string_view subject, std::size_t offset) const 
     if (rc < 0) {
         return {};
     }
-    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(md);
-    const int pairs = std::min<int>(m_code->captures + 1, int(pcre2_get_ovector_count(md)));
+    const PCRE2_SIZE *ovector = thread.ovector;
+    const int pairs = std::min<int>(m_code->captures + 1, int(thread.ovectorPairs));
     Match m;
     m.subject = subject;
     m.groups.resize(std::size_t(pairs));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -57,7 +58,11 @@ public:
     /// leading ".*", \G, (*SKIP), (*COMMIT)) are searched in one go, within the match limit.
     static constexpr std::chrono::microseconds kTimeLimit{20000};
     static constexpr std::chrono::microseconds kTimeLimitPerMiB{25000};
-    static uint32_t matchLimit(std::size_t length);
+    static constexpr uint32_t matchLimit(std::size_t length) {
+        return length <= kMatchLimit / kMatchLimitPerByte
+                   ? kMatchLimit
+                   : uint32_t(std::min<std::size_t>(length * kMatchLimitPerByte, UINT32_MAX));
+    }
     static std::chrono::microseconds timeLimit(std::size_t length);
     /// The deepest backtracking (heap memory) the interpreter may use.
     static constexpr uint32_t kDepthLimit = 20000;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +44,22 @@ void sortBySlot(Iterator begin, Iterator end) {
         }
         *j = std::move(moving);
     }
+}
+
+// Tiles match without case: a letter of the pattern may stand for another in the line (and
+// "k" for the Kelvin sign), and a blank is in most lines anyway.
+char requiredCharacter(const QString &pattern) {
+    const std::string required = LiteralFilter::requiredCharacters(pattern);
+    char digit = 0;
+    for (const char c : required) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (c >= '0' && c <= '9') {
+            digit = digit != 0 ? digit : c;
+        } else if (!letter && c != ' ') {
+            return c;
+        }
+    }
+    return digit;
 }
 
 } // namespace
@@ -145,7 +162,8 @@ void TileMatcher::rebuild() {
             if (tile->tileType() == TileType::activity) {
                 table->activity.push_back(tile);
             } else if (tile->matchesLines()) {
-                table->patterns.push_back({tile, *tile->compiledRegex(), -1});
+                table->patterns.push_back(
+                    {tile, *tile->compiledRegex(), -1, requiredCharacter(tile->regex())});
             }
         }
     }
@@ -236,6 +254,9 @@ void TileMatcher::rebuild() {
 
 bool TileMatcher::trySlot(const Slot &slot, int index, std::string_view line,
                           std::vector<Capture> &captures) {
+    if (slot.required != 0 && std::memchr(line.data(), slot.required, line.size()) == nullptr) {
+        return false;
+    }
     const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
     if (found.stopped) [[unlikely]] {
         // Not known to be unmatched: the line may belong to this tile, so no group makes a
@@ -257,22 +278,9 @@ inline bool TileMatcher::tryEverySlot(const Table &current, std::string_view lin
     return matched;
 }
 
-void TileMatcher::leave() {
-    if (--m_busy == 0 && !m_retired.empty()) {
-        m_retired.clear();
-    }
-}
-
 bool TileMatcher::match(std::string_view text, std::vector<Capture> &captures, bool oneLine) {
     const Busy busy(*this);
     return matchWith(current(), text, captures, oneLine);
-}
-
-const TileMatcher::Table &TileMatcher::current() {
-    if (m_build) {
-        takeFinishedBuild(false);
-    }
-    return table();
 }
 
 bool TileMatcher::matchWith(const Table &current, std::string_view text,
@@ -299,12 +307,33 @@ bool TileMatcher::matchWith(const Table &current, std::string_view text,
     return matchLines(current, text, captures);
 }
 
+bool TileMatcher::feedLine(const Table &current, std::string_view line) {
+    m_usedPrefilter = false;
+    bool matched = false;
+    // One line's values come out in the order of the tiles and are queued as they come:
+    // queueing runs nothing that could change the table.
+    for (const Slot &slot : current.patterns) {
+        if (slot.required != 0 && std::memchr(line.data(), slot.required, line.size()) == nullptr) {
+            continue;
+        }
+        const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
+        if (found.groupSet) {
+            queueValue(slot.tile, found.group);
+        }
+        matched = matched || found.matched || found.stopped;
+    }
+    return matched;
+}
+
 bool TileMatcher::feed(std::string_view text, bool oneLine) {
     const Busy busy(*this);
     // Kept for the whole text: an announcement that changes the grid meanwhile (an activity
     // tile publishing its count, say) rebuilds the table for the next text, and every tile of
     // this one still gets this text; the table stays while the matcher is busy.
     const Table &table = current();
+    if (oneLine && !table.filtered && table.activity.empty() && !text.empty()) {
+        return feedLine(table, text);
+    }
     // Taken out while in use, so a nested text (fed from an announcement) finds none and gets
     // a list of its own.
     std::vector<Capture> captures = std::move(m_captures);
@@ -332,13 +361,10 @@ void TileMatcher::feedNewTile(const TileModelPtr &tile, std::string_view text) {
     });
 }
 
-void TileMatcher::queueValue(const TileModelPtr &tile, std::string_view value) {
+void TileMatcher::tileHasValues(const TileModelPtr &tile) {
     // Each tile keeps its values; the tiles with values of every text fed until the batch
     // runs travel in one work item, which runs after the texts: each text reaches every tile
     // before a value it produced is written.
-    if (!tile->queueValue(value)) {
-        return;
-    }
     if (!m_pendingValues || m_pendingValues->taken) {
         m_pendingValues = std::make_shared<PendingValues>();
         MainQueue::post([batch = m_pendingValues] { batch->write(); });

@@ -78,7 +78,11 @@ public:
             : m_matcher(matcher) {
             ++m_matcher.m_busy;
         }
-        ~Busy() { m_matcher.leave(); }
+        ~Busy() {
+            if (--m_matcher.m_busy == 0 && !m_matcher.m_retired.empty()) [[unlikely]] {
+                m_matcher.m_retired.clear();
+            }
+        }
         Busy(const Busy &) = delete;
         Busy &operator=(const Busy &) = delete;
 
@@ -121,6 +125,9 @@ private:
         Regex regex;
         // The pattern's id in the prefilter, or -1: tried on every line.
         int prefilterId = -1;
+        // A character that every match holds (as itself whatever the case, punctuation
+        // before digits), or 0: a line without it is passed over without calling PCRE2.
+        char required = 0;
     };
     struct Table {
         std::vector<TileModelPtr> activity;
@@ -173,11 +180,24 @@ private:
     }
     void rebuild();
     /// The table, with a finished prefilter build taken first.
-    const Table &current();
+    const Table &current() {
+        if (m_build) [[unlikely]] {
+            takeFinishedBuild(false);
+        }
+        return table();
+    }
     bool matchWith(const Table &current, std::string_view text, std::vector<Capture> &captures,
                    bool oneLine);
-    void leave();
-    void queueValue(const TileModelPtr &tile, std::string_view value);
+    /// The whole of feed() for a text of one line, no activity tile and no filter: most of
+    /// the texts of a window of a few tiles.
+    bool feedLine(const Table &current, std::string_view line);
+    void queueValue(const TileModelPtr &tile, std::string_view value) {
+        if (tile->queueValue(value)) {
+            tileHasValues(tile);
+        }
+    }
+    /// A tile took its first queued value: it joins the batch that writes them.
+    void tileHasValues(const TileModelPtr &tile);
     void takeFinishedBuild(bool wait);
     /// Whether a filter that the automatic use takes from `automaticFrom` patterns on is used.
     bool wantsFilterFrom(qsizetype patterns, int automaticFrom) const;

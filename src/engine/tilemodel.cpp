@@ -117,13 +117,6 @@ bool TileModel::process(std::string_view utf8) {
     return matched;
 }
 
-bool TileModel::queueValue(std::string_view utf8) {
-    const bool first = m_queuedEnds.empty();
-    m_queuedBytes.append(utf8);
-    m_queuedEnds.push_back(m_queuedBytes.size());
-    return first;
-}
-
 void TileModel::writeQueuedValues() {
     if (m_queuedEnds.empty()) {
         return;

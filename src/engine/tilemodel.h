@@ -85,7 +85,12 @@ public:
 
     /// Keeps a captured value (UTF-8) until writeQueuedValues(). Returns true when it is the
     /// first one kept: then the caller sees to it that the values are written.
-    bool queueValue(std::string_view utf8);
+    bool queueValue(std::string_view utf8) {
+        const bool first = m_queuedEnds.empty();
+        m_queuedBytes.append(utf8);
+        m_queuedEnds.push_back(m_queuedBytes.size());
+        return first;
+    }
     /// Whether values wait for writeQueuedValues().
     bool hasQueuedValues() const { return !m_queuedEnds.empty(); }
     /// Writes the kept values in order, as that many value writes (see setValue()), except that

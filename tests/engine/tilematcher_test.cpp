@@ -570,6 +570,53 @@ private slots:
         }
     }
 
+    void requiredCharacterRulesOutOnlyWhatCannotMatch_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("letters in another case") << u"CPU: (\\d+)"_s << u"cpu: 5"_s << u"5"_s;
+        QTest::newRow("Kelvin sign for k") << u"(\\d+)k$"_s << u"t 7\u212A"_s << u"7"_s;
+        QTest::newRow("optional punctuation") << u"a:?(\\d+)"_s << u"a5"_s << u"5"_s;
+        QTest::newRow("escaped punctuation, absent") << u"x\\:(\\d+)"_s << u"x5"_s << QString();
+        QTest::newRow("escaped punctuation") << u"x\\:(\\d+)"_s << u"x:7"_s << u"7"_s;
+        QTest::newRow("class") << u"[:=](\\d+)"_s << u"=4"_s << u"4"_s;
+        QTest::newRow("inside a group") << u"(\\d+)(=a)?"_s << u"9"_s << u"9"_s;
+        QTest::newRow("punctuation after a group") << u"(\\w+)="_s << u"key="_s << u"key"_s;
+        QTest::newRow("digit") << u"v2 (\\w+)"_s << u"V2 ok"_s << u"ok"_s;
+        QTest::newRow("digit, absent") << u"v2 (\\w+)"_s << u"v3 ok"_s << QString();
+        QTest::newRow("beyond ASCII") << u": (\\d+)"_s << u"\u00E9t\u00E9: 3"_s << u"3"_s;
+        QTest::newRow("blank") << u"a (\\d+)"_s << u"a 1"_s << u"1"_s;
+    }
+
+    // A line handed over as one line goes past a tile whose pattern needs a character it
+    // lacks, and reaches it with every line that may match, with each prefilter use.
+    void requiredCharacterRulesOutOnlyWhatCannotMatch() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, line);
+        QFETCH(QString, value);
+        for (const auto use : {TileMatcher::PrefilterUse::never, TileMatcher::PrefilterUse::always,
+                               TileMatcher::PrefilterUse::automatic}) {
+            for (const int others : {0, 3}) {
+                QList<TileModelPtr> tiles{TileModel::create()};
+                tiles.back()->setRegex(pattern);
+                for (int i = 0; i < others; ++i) {
+                    tiles.append(TileModel::create());
+                    tiles.back()->setRegex(u"w%1(\\d)"_s.arg(i));
+                }
+                TileRow row(0, tiles);
+                TileMatcher matcher;
+                matcher.setPrefilterUse(use);
+                matcher.setRows({&row});
+                matcher.waitForPrefilter();
+                const std::string text = line.toStdString();
+                const bool matched = matcher.feed(text, true);
+                matcher.writePendingValues();
+                QCOMPARE(matched, !value.isNull());
+                QCOMPARE(tiles.first()->value(), value.isNull() ? QString() : value);
+            }
+        }
+    }
+
     // Random patterns against random lines: through the prefilter and without it, the same
     // lines match and the same values come out.
     void randomPatternsAgreeWithAndWithoutPrefilter() {
