@@ -39,6 +39,12 @@ public:
         if (line.size() < 2) {
             return;
         }
+#ifdef __SSE2__
+        if (m_ranges.size() <= kComparedPairs) {
+            scanPairs(line, found);
+            return;
+        }
+#endif
         const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
         const std::size_t last = line.size() - 1;
         unsigned previous = kFold[bytes[0]];
@@ -65,6 +71,16 @@ private:
     };
     void candidatesAt(std::string_view line, std::size_t at, unsigned pair,
                       std::vector<int> &found) const;
+    /// The entries from `first` to `last` (of one pair) whose rest follows the pair at `at`.
+    void entriesAt(std::string_view line, std::size_t at, std::size_t first, std::size_t last,
+                   std::vector<int> &found) const;
+#ifdef __SSE2__
+    /// Up to this many distinct first pairs, a line is compared with each of them sixteen
+    /// positions at a time, which for the few literals of a small grid costs less than looking
+    /// up every pair of the line in the tables.
+    static constexpr std::size_t kComparedPairs = 16;
+    void scanPairs(std::string_view line, std::vector<int> &found) const;
+#endif
 
     static constexpr std::array<unsigned char, 256> kFold = [] {
         std::array<unsigned char, 256> fold{};
@@ -75,8 +91,12 @@ private:
     }();
 
     using Bits = std::array<std::uint64_t, 65536 / 64>;
-    static bool has(const Bits &bits, unsigned key) { return (bits[key >> 6] >> (key & 63)) & 1; }
-    static void set(Bits &bits, unsigned key) { bits[key >> 6] |= std::uint64_t(1) << (key & 63); }
+    static bool has(const Bits &bits, unsigned key) {
+        return (bits[key >> 6] >> (key & 63)) & 1;
+    }
+    static void set(Bits &bits, unsigned key) {
+        bits[key >> 6] |= std::uint64_t(1) << (key & 63);
+    }
     // The first three (folded) bytes of a literal, hashed to sixteen bits.
     static unsigned triple(unsigned pair, unsigned third) {
         return ((pair * 0x9E37U) ^ (third * 0x45D9U) ^ (pair >> 7)) & 0xFFFFU;
@@ -90,4 +110,14 @@ private:
     // Sorted by pair, and the pair of each entry beside it, for a short search.
     std::vector<std::uint16_t> m_pairsOfEntries;
     std::vector<Entry> m_entries;
+    // Each distinct first pair, its two bytes sixteen times over for a comparison of sixteen
+    // positions, and where its entries begin and end.
+    struct alignas(16) PairRange {
+        std::array<unsigned char, 16> low{};
+        std::array<unsigned char, 16> high{};
+        std::uint16_t pair = 0;
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+    };
+    std::vector<PairRange> m_ranges;
 };

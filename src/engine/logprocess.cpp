@@ -414,6 +414,9 @@ void LogProcess::Session::handOver(const LogProcessBatch::Texts &texts, std::siz
     const auto self = shared_from_this();
     std::size_t start = 0;
     bool heard = false;
+    // The callback in use, held while it runs (it may replace itself); taken anew only when
+    // the source's changed, which a pointer comparison tells without touching the count.
+    std::shared_ptr<const InputProvider::Utf8OutputHandler> utf8;
     for (const std::size_t end : texts.ends) {
         // Only the current run is heard, and only until it is stopped: a child that ignores
         // the signals of stop() goes on writing until it is gone.
@@ -423,7 +426,10 @@ void LogProcess::Session::handOver(const LogProcessBatch::Texts &texts, std::siz
         const std::string_view text(texts.bytes.data() + start, end - start);
         start = end;
         // Looked up for each text: a callback may replace itself or the other one.
-        if (const auto utf8 = state->handleOutputUtf8) {
+        if (state->handleOutputUtf8.get() != utf8.get()) {
+            utf8 = state->handleOutputUtf8;
+        }
+        if (utf8) {
             (*utf8)(text);
         } else if (const auto handler = state->handleOutput) {
             (*handler)(QString::fromUtf8(text.data(), qsizetype(text.size())));

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,22 +70,40 @@ private slots:
         QTest::newRow("a literal of two at the end") << u"run gc"_qs << QList<int>{3};
         QTest::newRow("a literal of two, a line of two") << u"GC"_qs << QList<int>{3};
         QTest::newRow("a literal of three, a line of three") << u"Cpu"_qs << QList<int>{0};
+        QTest::newRow("across the sixteenth byte") << u"0123456789abcdeCPU"_qs << QList<int>{0};
+        QTest::newRow("at the seventeenth byte") << u"0123456789abcdefCPU"_qs << QList<int>{0};
+        QTest::newRow("last pair of a long line")
+            << u"0123456789abcdef0123456789abcdef gc"_qs << QList<int>{3};
+        QTest::newRow("in the middle of a long line")
+            << u"0123456789abcdef0123456789 tEmPo abcdef0123456789"_qs << QList<int>{1, 2};
+        QTest::newRow("cut off at the end of a long line")
+            << u"0123456789abcdef0123456789abcdefte"_qs << QList<int>{};
     }
 
     void scan() {
         QFETCH(QString, line);
         QFETCH(QList<int>, expected);
-        LiteralFilter filter;
-        filter.add("CPU", 0);
-        filter.add("temp", 1);
-        filter.add("tempo", 2);
-        filter.add("gc", 3);
-        const std::string utf8 = line.toStdString();
-        std::vector<int> found;
-        filter.scan(utf8, found);
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        QCOMPARE(QList<int>(found.begin(), found.end()), expected);
+        // With few literals a line is compared with their pairs, with many looked up in the
+        // tables: both ways find the same. The others' "#" is in none of the lines.
+        for (const int others : {0, 40}) {
+            LiteralFilter filter;
+            filter.add("CPU", 0);
+            filter.add("temp", 1);
+            filter.add("tempo", 2);
+            filter.add("gc", 3);
+            for (int i = 0; i < others; ++i) {
+                filter.add(std::string("#") + char('0' + i), 10 + i);
+            }
+            // The line alone in a block of its size, so reading past it would show.
+            const std::string utf8 = line.toStdString();
+            const std::unique_ptr<char[]> exact(new char[utf8.size()]);
+            std::copy(utf8.begin(), utf8.end(), exact.get());
+            std::vector<int> found;
+            filter.scan(std::string_view(exact.get(), utf8.size()), found);
+            std::sort(found.begin(), found.end());
+            found.erase(std::unique(found.begin(), found.end()), found.end());
+            QCOMPARE(QList<int>(found.begin(), found.end()), expected);
+        }
     }
 };
 
