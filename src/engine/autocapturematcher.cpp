@@ -102,14 +102,19 @@ const Regex *AutoCaptureMatcher::compiled(const QString &pattern) {
 
 std::vector<AutoCaptureMatcher::Proposal> AutoCaptureMatcher::propose(std::string_view text) {
     std::vector<Proposal> proposals;
-    // Held: the groups stay as gathered for the whole text.
-    gathered();
-    const std::shared_ptr<const Groups> groups = m_groups;
-    for (const auto &[group, regex, literal, required] : groups->enabled) {
+    const Groups &groups = gathered();
+    // The groups stay as gathered for the whole text: held from the first group that matches
+    // on, since only what follows a match could lead elsewhere. Telling the others apart runs
+    // nothing but the patterns, and a count touched for every text costs more than they do.
+    std::shared_ptr<const Groups> held;
+    for (const auto &[group, regex, literal, required] : groups.enabled) {
         // Most texts match no group: they are told apart without building a match, most
         // cheaply by what a match would hold (with case, as groups are matched).
         if (!holds(text, literal, required) || !regex->find(text, 0).matched) {
             continue;
+        }
+        if (!held) {
+            held = m_groups;
         }
         const auto match = regex->match(text);
         if (!match) {
@@ -120,7 +125,7 @@ std::vector<AutoCaptureMatcher::Proposal> AutoCaptureMatcher::propose(std::strin
             continue;
         }
         auto &[pattern, headline] = *heading;
-        if (groups->ignoredHeadlines.contains(headline) ||
+        if (groups.ignoredHeadlines.contains(headline) ||
             !AllowedHeadlineCharacters::allows(headline)) {
             continue;
         }

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace {
@@ -45,6 +49,9 @@ void sortBySlot(Iterator begin, Iterator end) {
         *j = std::move(moving);
     }
 }
+
+// Up to this many characters that the patterns need are looked for in a long line at once.
+constexpr std::size_t kFewRequired = 8;
 
 // Tiles match without case: a letter of the pattern may stand for another in the line (and
 // "k" for the Kelvin sign), and a blank is in most lines anyway.
@@ -232,6 +239,18 @@ void TileMatcher::rebuild() {
             }
         }
     }
+    for (const Slot &slot : table->patterns) {
+        if (slot.required == 0 || table->required.size() > kFewRequired) {
+            table->required.clear();
+            break;
+        }
+        if (table->required.find(slot.required) == std::string::npos) {
+            table->required += slot.required;
+        }
+    }
+    if (table->required.size() > kFewRequired) {
+        table->required.clear();
+    }
     table->filtered = !table->literals.empty() || table->usablePrefilter;
     if (table->filtered) {
         for (std::size_t i = 0; i < table->patterns.size(); ++i) {
@@ -254,7 +273,7 @@ void TileMatcher::rebuild() {
 
 bool TileMatcher::trySlot(const Slot &slot, int index, std::string_view line,
                           std::vector<Capture> &captures) {
-    if (slot.required != 0 && std::memchr(line.data(), slot.required, line.size()) == nullptr) {
+    if (slot.required != 0 && !holds(line, slot.required)) {
         return false;
     }
     const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
@@ -313,7 +332,7 @@ bool TileMatcher::feedLine(const Table &current, std::string_view line) {
     // One line's values come out in the order of the tiles and are queued as they come:
     // queueing runs nothing that could change the table.
     for (const Slot &slot : current.patterns) {
-        if (slot.required != 0 && std::memchr(line.data(), slot.required, line.size()) == nullptr) {
+        if (slot.required != 0 && !holds(line, slot.required)) {
             continue;
         }
         const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
@@ -391,8 +410,38 @@ void TileMatcher::writePendingValues() {
     }
 }
 
+bool TileMatcher::holdsAny(std::string_view line, const std::string &any) {
+#ifdef __SSE2__
+    const auto seen = [&any](__m128i block) {
+        __m128i hits = _mm_setzero_si128();
+        for (const char c : any) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+        }
+        return _mm_movemask_epi8(hits) != 0;
+    };
+    const char *data = line.data();
+    std::size_t pos = 0;
+    for (; pos + 16 <= line.size(); pos += 16) {
+        if (seen(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos)))) {
+            return true;
+        }
+    }
+    // The rest in one load that overlaps what was read.
+    return pos < line.size() &&
+           seen(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + line.size() - 16)));
+#else
+    return line.find_first_of(any) != std::string_view::npos;
+#endif
+}
+
 bool TileMatcher::matchCandidates(const Table &current, std::string_view line,
                                   std::vector<Capture> &captures) {
+    // A long line costs a scan of its own; one without a character that every match needs
+    // is told apart for less.
+    if (line.size() >= kLongLine && !current.required.empty() &&
+        !holdsAny(line, current.required)) {
+        return false;
+    }
     std::vector<int> &candidates = m_candidateSlots;
     candidates.clear();
     // One scan: the database when it holds whole patterns (it must run anyway) or the line is

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -150,6 +151,9 @@ private:
         // Whether the database holds a whole pattern (one without a literal), so that it is
         // scanned on every line.
         bool wholeInDatabase = false;
+        // When every pattern needs a character (Slot::required) and they are few: those
+        // characters; a long line with none of them matches no tile and is not scanned.
+        std::string required;
     };
     // What the GUI thread and a prefilter build share.
     struct Build {
@@ -188,6 +192,21 @@ private:
     }
     bool matchWith(const Table &current, std::string_view text, std::vector<Capture> &captures,
                    bool oneLine);
+    /// Whether `line` holds the byte `c`: most lines are short, and a short one is read
+    /// faster here than through the call of memchr.
+    static bool holds(std::string_view line, char c) {
+        if (line.size() > 24) {
+            return std::memchr(line.data(), c, line.size()) != nullptr;
+        }
+        for (const char each : line) {
+            if (each == c) {
+                return true;
+            }
+        }
+        return false;
+    }
+    /// Whether `line` (at least 16 bytes) holds one of the few bytes of `any`.
+    static bool holdsAny(std::string_view line, const std::string &any);
     /// The whole of feed() for a text of one line, no activity tile and no filter: most of
     /// the texts of a window of a few tiles.
     bool feedLine(const Table &current, std::string_view line);

@@ -586,6 +586,15 @@ private slots:
         QTest::newRow("digit, absent") << u"v2 (\\w+)"_s << u"v3 ok"_s << QString();
         QTest::newRow("beyond ASCII") << u": (\\d+)"_s << u"\u00E9t\u00E9: 3"_s << u"3"_s;
         QTest::newRow("blank") << u"a (\\d+)"_s << u"a 1"_s << u"1"_s;
+        // A long line goes past every tile when it lacks what each of them needs.
+        const QString blanks(40, u' ');
+        QTest::newRow("long line, at its end") << u"x\\:(\\d+)"_s << blanks + u"x:5"_s << u"5"_s;
+        QTest::newRow("long line, at its start") << u"x\\:(\\d+)"_s << u"x:6"_s + blanks << u"6"_s;
+        QTest::newRow("long line, in the last sixteen bytes")
+            << u"\\[(\\d+)"_s << QString(35, u'a') + u"[7"_s << u"7"_s;
+        QTest::newRow("long line, at the sixteenth byte")
+            << u"=(\\d+)"_s << QString(15, u'a') + u"=8"_s + blanks << u"8"_s;
+        QTest::newRow("long line without it") << u"x\\:(\\d+)"_s << blanks + u"x5"_s << QString();
     }
 
     // A line handed over as one line goes past a tile whose pattern needs a character it
