@@ -7,6 +7,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace {
@@ -154,15 +155,23 @@ void LiteralFilter::add(const std::string &written, int slot) {
     m_ranges.clear();
     for (std::size_t i = 0; i < m_pairsOfEntries.size(); ++i) {
         if (m_ranges.empty() || m_ranges.back().pair != m_pairsOfEntries[i]) {
-            PairRange range;
-            range.pair = m_pairsOfEntries[i];
-            range.low.fill(static_cast<unsigned char>(range.pair & 0xFF));
-            range.high.fill(static_cast<unsigned char>(range.pair >> 8));
-            range.first = std::uint32_t(i);
-            m_ranges.push_back(range);
+            m_ranges.push_back({m_pairsOfEntries[i], std::uint32_t(i), std::uint32_t(i)});
         }
         m_ranges.back().last = std::uint32_t(i + 1);
     }
+    m_nibbles = {};
+    for (std::size_t i = 0; i < m_ranges.size(); ++i) {
+        const auto bucket = static_cast<unsigned char>(1U << (i % 8));
+        for (std::size_t k = 0; k < 2; ++k) {
+            const unsigned byte = (m_ranges[i].pair >> (8 * k)) & 0xFFU;
+            m_nibbles.low[k][byte & 0x0FU] |= bucket;
+            m_nibbles.high[k][byte >> 4] |= bucket;
+        }
+    }
+#ifdef __SSE2__
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    m_shuffles = shuffles;
+#endif
 }
 
 void LiteralFilter::entriesAt(std::string_view line, std::size_t at, std::size_t first,
@@ -195,44 +204,117 @@ __m128i folded(__m128i bytes) {
     return _mm_or_si128(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
 }
 
-} // namespace
-
-void LiteralFilter::scanPairs(std::string_view line, std::vector<int> &found) const {
+// Calls `block(first, second, base, wanted)` for the positions of `line` (at least two bytes)
+// sixteen at a time: `first` holds the bytes from `base` on, `second` those from `base + 1`,
+// `wanted` has a bit for each position of the block that begins a pair not seen yet. Inlined
+// into each scan, so that a block that needs a byte shuffle is compiled with it.
+template <typename Block>
+[[gnu::always_inline]] inline void forEachBlock(std::string_view line, Block &block) {
     const char *data = line.data();
     const std::size_t size = line.size();
     // A pair begins at every position but the last.
     const std::size_t positions = size - 1;
-    for (std::size_t base = 0; base < positions; base += 16) {
-        __m128i first;
-        __m128i second;
-        if (base + 17 <= size) {
-            first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + base));
-            second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + base + 1));
+    if (size <= 16) {
+        // Read in words that stay inside the line (a copy to the stack would cost a stalled
+        // load): the bytes past its end are zero, and a zero byte begins no pair.
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        if (size >= 8) {
+            std::memcpy(&low, data, 8);
+            if (size > 8) {
+                std::memcpy(&high, data + size - 8, 8);
+                high >>= 8 * (16 - size);
+            }
+        } else if (size >= 4) {
+            std::uint32_t head = 0;
+            std::uint32_t tail = 0;
+            std::memcpy(&head, data, 4);
+            std::memcpy(&tail, data + size - 4, 4);
+            // The bytes both words hold are the same, so they may overlap.
+            low = head | std::uint64_t(tail) << (8 * (size - 4));
         } else {
-            // The end of the line, in room that may be read whole; a zero byte begins no pair.
-            alignas(16) char rest[33] = {};
-            std::memcpy(rest, data + base, size - base);
-            first = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
-            second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rest + 1));
+            for (std::size_t i = 0; i < size; ++i) {
+                low |= std::uint64_t(static_cast<unsigned char>(data[i])) << (8 * i);
+            }
         }
-        first = folded(first);
-        second = folded(second);
-        const std::size_t here = std::min<std::size_t>(16, positions - base);
-        const unsigned inLine = here == 16 ? 0xFFFFU : (1U << here) - 1;
-        for (const PairRange &range : m_ranges) {
-            const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i *>(range.low.data()));
-            const __m128i high =
-                _mm_load_si128(reinterpret_cast<const __m128i *>(range.high.data()));
-            unsigned at = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, low),
-                                                                   _mm_cmpeq_epi8(second, high)))) &
-                          inLine;
-            while (at != 0) {
-                entriesAt(line, base + std::size_t(__builtin_ctz(at)), range.first, range.last,
-                          found);
-                at &= at - 1;
+        const __m128i first =
+            _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+        block(first, _mm_srli_si128(first, 1), 0, (1U << positions) - 1);
+        return;
+    }
+    std::size_t base = 0;
+    for (; base + 17 <= size; base += 16) {
+        block(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + base)),
+              _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + base + 1)), base, 0xFFFFU);
+    }
+    if (base < positions) {
+        // The last positions in one more block that ends with the line and overlaps the one
+        // before; only the positions not seen yet count.
+        const std::size_t start = size - 17;
+        block(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + start)),
+              _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + start + 1)), start,
+              0xFFFFU & ~((1U << (base - start)) - 1));
+    }
+}
+
+// Entry n of the sixteen in `table` for each byte n of `index`.
+[[gnu::target("ssse3")]] inline __m128i lookup(const std::array<unsigned char, 16> &table,
+                                               __m128i index) {
+    return _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(table.data())), index);
+}
+
+} // namespace
+
+// Every position looked up in the nibble tables of both bytes at once: a position whose
+// four lookups share a bucket may begin one of its pairs, which is then compared whole.
+struct LiteralFilter::ShuffledBlock {
+    const LiteralFilter &filter;
+    std::string_view line;
+    std::vector<int> &found;
+
+    [[gnu::target("ssse3")]] void operator()(__m128i first, __m128i second, std::size_t base,
+                                             unsigned wanted) const {
+        const Nibbles &tables = filter.m_nibbles;
+        const __m128i nibble = _mm_set1_epi8(0x0F);
+        __m128i buckets = _mm_set1_epi8(char(0xFF));
+        int k = 0;
+        for (__m128i bytes : {folded(first), folded(second)}) {
+            buckets = _mm_and_si128(buckets, lookup(tables.low[k], _mm_and_si128(bytes, nibble)));
+            buckets = _mm_and_si128(
+                buckets, lookup(tables.high[k], _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble)));
+            ++k;
+        }
+        unsigned at =
+            ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(buckets, _mm_setzero_si128()))) & wanted;
+        if (at == 0) {
+            return;
+        }
+        alignas(16) std::array<unsigned char, 16> ofPosition{};
+        _mm_store_si128(reinterpret_cast<__m128i *>(ofPosition.data()), buckets);
+        while (at != 0) {
+            const auto i = unsigned(__builtin_ctz(at));
+            at &= at - 1;
+            const std::size_t position = base + i;
+            const unsigned pair = kFold[static_cast<unsigned char>(line[position])] |
+                                  unsigned(kFold[static_cast<unsigned char>(line[position + 1])])
+                                      << 8;
+            for (unsigned each = ofPosition[i]; each != 0; each &= each - 1) {
+                for (auto r = std::size_t(__builtin_ctz(each)); r < filter.m_ranges.size();
+                     r += 8) {
+                    const PairRange &range = filter.m_ranges[r];
+                    if (range.pair == pair) {
+                        filter.entriesAt(line, position, range.first, range.last, found);
+                    }
+                }
             }
         }
     }
+};
+
+[[gnu::target("ssse3")]] void LiteralFilter::scanShuffled(std::string_view line,
+                                                          std::vector<int> &found) const {
+    ShuffledBlock block{*this, line, found};
+    forEachBlock(line, block);
 }
 #endif
 

@@ -40,8 +40,8 @@ public:
             return;
         }
 #ifdef __SSE2__
-        if (m_ranges.size() <= kComparedPairs) {
-            scanPairs(line, found);
+        if (m_shuffles && m_ranges.size() <= kShuffledPairs) {
+            scanShuffled(line, found);
             return;
         }
 #endif
@@ -75,11 +75,13 @@ private:
     void entriesAt(std::string_view line, std::size_t at, std::size_t first, std::size_t last,
                    std::vector<int> &found) const;
 #ifdef __SSE2__
-    /// Up to this many distinct first pairs, a line is compared with each of them sixteen
-    /// positions at a time, which for the few literals of a small grid costs less than looking
-    /// up every pair of the line in the tables.
-    static constexpr std::size_t kComparedPairs = 16;
-    void scanPairs(std::string_view line, std::vector<int> &found) const;
+    /// Up to this many distinct first pairs (two to a bucket), where the processor shuffles
+    /// bytes, sixteen positions of a line are looked up in the nibble tables of the pairs at
+    /// once, which for the few literals of a small grid costs less than looking up every pair
+    /// of the line in the bit tables.
+    static constexpr std::size_t kShuffledPairs = 16;
+    void scanShuffled(std::string_view line, std::vector<int> &found) const;
+    struct ShuffledBlock;
 #endif
 
     static constexpr std::array<unsigned char, 256> kFold = [] {
@@ -110,14 +112,19 @@ private:
     // Sorted by pair, and the pair of each entry beside it, for a short search.
     std::vector<std::uint16_t> m_pairsOfEntries;
     std::vector<Entry> m_entries;
-    // Each distinct first pair, its two bytes sixteen times over for a comparison of sixteen
-    // positions, and where its entries begin and end.
-    struct alignas(16) PairRange {
-        std::array<unsigned char, 16> low{};
-        std::array<unsigned char, 16> high{};
+    // Each distinct first pair and where its entries begin and end.
+    struct PairRange {
         std::uint16_t pair = 0;
         std::uint32_t first = 0;
         std::uint32_t last = 0;
     };
     std::vector<PairRange> m_ranges;
+    // For the byte shuffle: range i stands in bucket i % 8; bit b of entry n of low[k] (high[k])
+    // is set when a pair of bucket b has n as the low (high) nibble of its byte k.
+    struct alignas(16) Nibbles {
+        std::array<std::array<unsigned char, 16>, 2> low{};
+        std::array<std::array<unsigned char, 16>, 2> high{};
+    };
+    Nibbles m_nibbles;
+    bool m_shuffles = false;
 };

@@ -70,6 +70,9 @@ private slots:
         QTest::newRow("a literal of two at the end") << u"run gc"_qs << QList<int>{3};
         QTest::newRow("a literal of two, a line of two") << u"GC"_qs << QList<int>{3};
         QTest::newRow("a literal of three, a line of three") << u"Cpu"_qs << QList<int>{0};
+        QTest::newRow("a line of eight") << u"xx tempo"_qs << QList<int>{1, 2};
+        QTest::newRow("a line of sixteen") << u"abcdefghijk temp"_qs << QList<int>{1};
+        QTest::newRow("a line of five") << u"a Cpu"_qs << QList<int>{0};
         QTest::newRow("across the sixteenth byte") << u"0123456789abcdeCPU"_qs << QList<int>{0};
         QTest::newRow("at the seventeenth byte") << u"0123456789abcdefCPU"_qs << QList<int>{0};
         QTest::newRow("last pair of a long line")
