@@ -149,10 +149,18 @@ void AppModel::setInputProvider(std::unique_ptr<InputProvider> provider) {
     }
     // The controller owns the source, and a source runs no callback once it is gone, so the
     // callbacks may hold the controller directly; the output callback is the hot path.
-    m_inputProvider->setHandleOutputUtf8(
-        [this, lines = m_inputProvider->deliversLines()](std::string_view text) {
-            processUtf8(text, nullptr, lines);
-        });
+    if (m_inputProvider->deliversLines()) {
+        // Lines: a read may reach the window matched ahead by the source's reader thread,
+        // which takes on part of the work while the window is behind.
+        m_inputProvider->setHandleOutputAhead(
+            [this](std::string_view text, const MatchAhead::Outcome *ahead, std::size_t index) {
+                processUtf8(text, nullptr, true, ahead, index);
+            },
+            m_matcher.latest());
+    } else {
+        m_inputProvider->setHandleOutputUtf8(
+            [this](std::string_view text) { processUtf8(text, nullptr, false); });
+    }
     // Once every text of a read reached every tile, their values may be written at once
     // instead of one turn of the event loop later.
     m_inputProvider->setHandleDelivered([this] {
@@ -194,7 +202,8 @@ void AppModel::processLine(std::string_view line) {
     processUtf8(line, nullptr, true);
 }
 
-void AppModel::processUtf8(std::string_view subject, const QString *original, bool oneLine) {
+void AppModel::processUtf8(std::string_view subject, const QString *original, bool oneLine,
+                           const MatchAhead::Outcome *ahead, std::size_t index) {
     if (subject.starts_with(kSystemPrefix)) {
         const std::string_view message = subject.substr(kSystemPrefix.size());
         handleSystemMessage(QString::fromUtf8(message.data(), qsizetype(message.size())));
@@ -203,7 +212,7 @@ void AppModel::processUtf8(std::string_view subject, const QString *original, bo
     // Over everything the text leads to: its values wait until the automatic tiles it makes
     // took theirs.
     const TileMatcher::Busy busy(m_matcher);
-    if (m_matcher.feed(subject, oneLine)) {
+    if (ahead ? m_matcher.feed(subject, ahead, index) : m_matcher.feed(subject, oneLine)) {
         return;
     }
     // Most texts end here: no group may make a tile for this window.

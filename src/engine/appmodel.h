@@ -142,7 +142,9 @@ private:
     TileRow *appendRow(qint64 index, QList<TileModelPtr> tiles);
     /// Handles the part of a control message after "$sys:"; only "initialize" does something.
     void handleSystemMessage(QStringView message);
-    void processUtf8(std::string_view subject, const QString *original, bool oneLine);
+    /// `ahead`, `index`: what the reader matched ahead of a text of one line, or null.
+    void processUtf8(std::string_view subject, const QString *original, bool oneLine,
+                     const MatchAhead::Outcome *ahead = nullptr, std::size_t index = 0);
     /// Places the tiles the groups propose for a text that no tile matched, until the grid is
     /// full; for a window whose groups are active.
     void createAutomaticTiles(std::string_view subject, const QString *original);

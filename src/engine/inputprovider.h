@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/matchahead.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 /// A log source: runs one child that produces log output and hands every text it yields to
@@ -15,6 +18,10 @@ public:
     using OutputHandler = std::function<void(const QString &text)>;
     /// Receives every delivered text as UTF-8, valid during the call, in order.
     using Utf8OutputHandler = std::function<void(std::string_view text)>;
+    /// Receives every delivered text as UTF-8 as Utf8OutputHandler does, with what the
+    /// reader thread matched of it ahead, if anything: text `index` of `ahead`, or null.
+    using Utf8AheadOutputHandler = std::function<void(
+        std::string_view text, const MatchAhead::Outcome *ahead, std::size_t index)>;
     /// Receives the first chunk of the child's standard error (cut to 100 characters + "...").
     using ErrorHandler = std::function<void(const QString &text)>;
     /// Receives the non-zero exit status of a child that ended on its own (or failed to start).
@@ -54,6 +61,19 @@ public:
             const QByteArray utf8 = text.toUtf8();
             handler(std::string_view(utf8.constData(), std::size_t(utf8.size())));
         });
+    }
+    /// Installs a receiver of the texts in UTF-8 for a source whose texts are lines: while
+    /// the receiver is behind, the reader may match a read ahead with the newest of `latest`.
+    /// A source that cannot hands every text over without.
+    virtual void setHandleOutputAhead(Utf8AheadOutputHandler handler,
+                                      std::shared_ptr<MatchAhead::Latest> latest) {
+        Q_UNUSED(latest);
+        if (!handler) {
+            setHandleOutputUtf8({});
+            return;
+        }
+        setHandleOutputUtf8(
+            [handler = std::move(handler)](std::string_view text) { handler(text, nullptr, 0); });
     }
     virtual const ErrorHandler &handleError() const = 0;
     virtual void setHandleError(ErrorHandler handler) = 0;

@@ -168,6 +168,14 @@ struct Flags {
     std::atomic<bool> wantsOutput = false;
     std::atomic<bool> ownerAlive = true;
     std::atomic<std::size_t> largestInFlight = 0;
+    // Where the receiver leaves what a read may be matched ahead with, or null; set on the
+    // GUI thread, read by the readers.
+    std::mutex aheadMutex;
+    std::shared_ptr<MatchAhead::Latest> ahead;
+    std::shared_ptr<MatchAhead::Latest> latest() {
+        const std::lock_guard lock(aheadMutex);
+        return ahead;
+    }
     // Held while a reader decodes a read, and by the source's destructor: once a source is
     // gone no decoder runs any more, so none reads preferences that may be gone too.
     std::mutex decoding;
@@ -216,6 +224,14 @@ struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
         }
         handled.notify_all();
     }
+    // Whether the GUI thread is far behind (half the cap or more waits for it), so that the
+    // reader, which would soon wait for it, does part of its work instead. Half: the reader
+    // takes on reads only while the queue stays long, so both threads stay busy and neither
+    // waits for the other; a window that keeps up gets its reads at once.
+    bool behind() {
+        const std::lock_guard lock(pressure);
+        return inFlight >= maximumInFlight / 2;
+    }
     void wake() {
         // Under the lock, so a reader between its test and its wait cannot miss it.
         { std::lock_guard lock(pressure); }
@@ -239,7 +255,8 @@ struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
     qint32 reap();
     /// GUI thread: hands the texts of one read to the output callback, one at a time and in
     /// order, while this run is the current one, then lets the reader have their bytes back.
-    void handOver(const LogProcessBatch::Texts &texts, std::size_t bytes);
+    void handOver(const LogProcessBatch::Texts &texts, const MatchAhead::Outcome *ahead,
+                  std::size_t bytes);
 };
 
 struct LogProcess::State {
@@ -250,6 +267,7 @@ struct LogProcess::State {
     // when the callback replaces itself.
     std::shared_ptr<const InputProvider::OutputHandler> handleOutput;
     std::shared_ptr<const InputProvider::Utf8OutputHandler> handleOutputUtf8;
+    std::shared_ptr<const InputProvider::Utf8AheadOutputHandler> handleOutputAhead;
     InputProvider::DeliveredHandler handleDelivered;
     InputProvider::ErrorHandler handleError;
     InputProvider::TerminationHandler handleTermination;
@@ -293,8 +311,10 @@ public:
                 return std::pair(m_splitter.prepare(room), room);
             },
             [this](std::size_t got) {
-                std::lock_guard lock(m_session.flags->decoding);
-                m_batch.commit(m_splitter, got, wanted());
+                {
+                    const std::lock_guard lock(m_session.flags->decoding);
+                    m_batch.commit(m_splitter, got, wanted());
+                }
                 flush(got);
             });
     }
@@ -326,8 +346,10 @@ public:
 
     /// After the last read: the unfinished last line, if any, goes out as a text too.
     void finish() {
-        std::lock_guard lock(m_session.flags->decoding);
-        m_batch.finish(m_splitter, wanted());
+        {
+            const std::lock_guard lock(m_session.flags->decoding);
+            m_batch.finish(m_splitter, wanted());
+        }
         flush(0);
     }
 
@@ -343,10 +365,17 @@ private:
         if (m_batch.empty()) {
             return;
         }
+        LogProcessBatch::Texts texts = m_batch.take();
+        std::shared_ptr<const MatchAhead::Outcome> ahead;
+        if (const auto latest = m_session.flags->latest(); latest && m_session.behind()) {
+            if (const auto plan = latest->get()) {
+                ahead = std::make_shared<const MatchAhead::Outcome>(
+                    plan->match(texts.bytes, texts.ends));
+            }
+        }
         m_session.posted(bytes);
-        post([self = m_session.shared_from_this(), bytes, texts = m_batch.take()] {
-            self->handOver(texts, bytes);
-        });
+        post([self = m_session.shared_from_this(), bytes, texts = std::move(texts),
+              ahead = std::move(ahead)] { self->handOver(texts, ahead.get(), bytes); });
     }
 
     Session &m_session;
@@ -409,7 +438,8 @@ void LogProcess::Session::read(LineDecoder decode) {
 
 // ---- GUI thread ----------------------------------------------------------------------------
 
-void LogProcess::Session::handOver(const LogProcessBatch::Texts &texts, std::size_t bytes) {
+void LogProcess::Session::handOver(const LogProcessBatch::Texts &texts,
+                                   const MatchAhead::Outcome *ahead, std::size_t bytes) {
     const auto state = owner.lock();
     const auto self = shared_from_this();
     std::size_t start = 0;
@@ -417,6 +447,8 @@ void LogProcess::Session::handOver(const LogProcessBatch::Texts &texts, std::siz
     // The callback in use, held while it runs (it may replace itself); taken anew only when
     // the source's changed, which a pointer comparison tells without touching the count.
     std::shared_ptr<const InputProvider::Utf8OutputHandler> utf8;
+    std::shared_ptr<const InputProvider::Utf8AheadOutputHandler> matched;
+    std::size_t index = 0;
     for (const std::size_t end : texts.ends) {
         // Only the current run is heard, and only until it is stopped: a child that ignores
         // the signals of stop() goes on writing until it is gone.
@@ -426,10 +458,15 @@ void LogProcess::Session::handOver(const LogProcessBatch::Texts &texts, std::siz
         const std::string_view text(texts.bytes.data() + start, end - start);
         start = end;
         // Looked up for each text: a callback may replace itself or the other one.
+        if (state->handleOutputAhead.get() != matched.get()) {
+            matched = state->handleOutputAhead;
+        }
         if (state->handleOutputUtf8.get() != utf8.get()) {
             utf8 = state->handleOutputUtf8;
         }
-        if (utf8) {
+        if (matched) {
+            (*matched)(text, ahead, index);
+        } else if (utf8) {
             (*utf8)(text);
         } else if (const auto handler = state->handleOutput) {
             (*handler)(QString::fromUtf8(text.data(), qsizetype(text.size())));
@@ -437,6 +474,7 @@ void LogProcess::Session::handOver(const LogProcessBatch::Texts &texts, std::siz
             break;
         }
         heard = true;
+        ++index;
     }
     released(bytes);
     if (heard && state->flags->ownerAlive && state->handleDelivered) {
@@ -654,14 +692,38 @@ const InputProvider::OutputHandler &LogProcess::handleOutput() const {
 void LogProcess::setHandleOutput(InputProvider::OutputHandler handler) {
     m_state->flags->wantsOutput = bool(handler);
     m_state->handleOutputUtf8.reset();
+    m_state->handleOutputAhead.reset();
+    {
+        const std::lock_guard lock(m_state->flags->aheadMutex);
+        m_state->flags->ahead.reset();
+    }
     m_state->handleOutput =
         handler ? std::make_shared<const InputProvider::OutputHandler>(std::move(handler))
+                : nullptr;
+}
+
+void LogProcess::setHandleOutputAhead(InputProvider::Utf8AheadOutputHandler handler,
+                                      std::shared_ptr<MatchAhead::Latest> latest) {
+    m_state->flags->wantsOutput = bool(handler);
+    m_state->handleOutput.reset();
+    m_state->handleOutputUtf8.reset();
+    {
+        const std::lock_guard lock(m_state->flags->aheadMutex);
+        m_state->flags->ahead = handler ? std::move(latest) : nullptr;
+    }
+    m_state->handleOutputAhead =
+        handler ? std::make_shared<const InputProvider::Utf8AheadOutputHandler>(std::move(handler))
                 : nullptr;
 }
 
 void LogProcess::setHandleOutputUtf8(InputProvider::Utf8OutputHandler handler) {
     m_state->flags->wantsOutput = bool(handler);
     m_state->handleOutput.reset();
+    m_state->handleOutputAhead.reset();
+    {
+        const std::lock_guard lock(m_state->flags->aheadMutex);
+        m_state->flags->ahead.reset();
+    }
     m_state->handleOutputUtf8 =
         handler ? std::make_shared<const InputProvider::Utf8OutputHandler>(std::move(handler))
                 : nullptr;

@@ -68,6 +68,11 @@ public:
     void setHandleOutput(InputProvider::OutputHandler handler);
     /// Replaces handleOutput: the texts as UTF-8, straight from the reader's buffer.
     void setHandleOutputUtf8(InputProvider::Utf8OutputHandler handler);
+    /// Replaces both: the texts as UTF-8, a read matched ahead on the reader thread with the
+    /// newest of `latest` while the GUI thread has half the in-flight bytes or more of earlier
+    /// reads still to handle. For texts that are lines (no decoder).
+    void setHandleOutputAhead(InputProvider::Utf8AheadOutputHandler handler,
+                              std::shared_ptr<MatchAhead::Latest> latest);
     void setHandleDelivered(InputProvider::DeliveredHandler handler);
     const InputProvider::ErrorHandler &handleError() const;
     void setHandleError(InputProvider::ErrorHandler handler);

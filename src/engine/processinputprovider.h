@@ -23,6 +23,10 @@ public:
     void setHandleOutputUtf8(Utf8OutputHandler handler) override {
         m_process.setHandleOutputUtf8(std::move(handler));
     }
+    void setHandleOutputAhead(Utf8AheadOutputHandler handler,
+                              std::shared_ptr<MatchAhead::Latest> latest) override {
+        m_process.setHandleOutputAhead(std::move(handler), std::move(latest));
+    }
     void setHandleDelivered(DeliveredHandler handler) override {
         m_process.setHandleDelivered(std::move(handler));
     }

@@ -9,10 +9,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <cstring>
 
 namespace {
@@ -265,6 +261,21 @@ void TileMatcher::rebuild() {
         // Without the literal filter, every line goes through the database.
         table->wholeInDatabase = table->wholeInDatabase || table->literals.empty();
     }
+    // What a reader thread may match ahead with: the patterns and the filters that need no
+    // tile and no Hyperscan scratch of this thread.
+    table->generation = ++m_generation;
+    std::shared_ptr<const MatchAhead> plan;
+    if (!table->patterns.empty() && table->patterns.size() <= MatchAhead::kMaximumSlots) {
+        std::vector<MatchAhead::Slot> planned;
+        planned.reserve(table->patterns.size());
+        for (std::size_t i = 0; i < table->patterns.size(); ++i) {
+            planned.push_back(
+                {table->patterns[i].regex, table->patterns[i].required, byLiteral[i]});
+        }
+        plan = std::make_shared<const MatchAhead>(table->generation, std::move(planned),
+                                                  table->literals, table->required);
+    }
+    m_latest->set(std::move(plan));
     if (m_busy > 0 && m_table) {
         m_retired.push_back(std::move(m_table));
     }
@@ -273,7 +284,7 @@ void TileMatcher::rebuild() {
 
 bool TileMatcher::trySlot(const Slot &slot, int index, std::string_view line,
                           std::vector<Capture> &captures) {
-    if (slot.required != 0 && !holds(line, slot.required)) {
+    if (slot.required != 0 && !MatchAhead::holds(line, slot.required)) {
         return false;
     }
     const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
@@ -326,13 +337,39 @@ bool TileMatcher::matchWith(const Table &current, std::string_view text,
     return matchLines(current, text, captures);
 }
 
+bool TileMatcher::feed(std::string_view text, const MatchAhead::Outcome *ahead, std::size_t index) {
+    if (!ahead) {
+        return feed(text, true);
+    }
+    const Busy busy(*this);
+    const Table &table = current();
+    if (ahead->generation != table.generation || index >= ahead->matched.size()) {
+        return feed(text, true);
+    }
+    // Matched against this very table on the reader thread: what is left is the tiles' part.
+    for (const TileModelPtr &tile : table.activity) {
+        tile->countActivity(1);
+    }
+    const auto first = index == 0 ? std::size_t(0) : std::size_t(ahead->ends[index - 1]);
+    for (std::size_t c = first; c < ahead->ends[index]; ++c) {
+        const MatchAhead::Capture &capture = ahead->captures[c];
+        const Slot &slot = table.patterns[capture.slot];
+        if (capture.stopped) [[unlikely]] {
+            slot.tile->noteStoppedLine(slot.regex.pattern());
+        } else {
+            queueValue(slot.tile, text.substr(capture.begin, capture.length));
+        }
+    }
+    return ahead->matched[index];
+}
+
 bool TileMatcher::feedLine(const Table &current, std::string_view line) {
     m_usedPrefilter = false;
     bool matched = false;
     // One line's values come out in the order of the tiles and are queued as they come:
     // queueing runs nothing that could change the table.
     for (const Slot &slot : current.patterns) {
-        if (slot.required != 0 && !holds(line, slot.required)) {
+        if (slot.required != 0 && !MatchAhead::holds(line, slot.required)) {
             continue;
         }
         const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
@@ -410,36 +447,12 @@ void TileMatcher::writePendingValues() {
     }
 }
 
-bool TileMatcher::holdsAny(std::string_view line, const std::string &any) {
-#ifdef __SSE2__
-    const auto seen = [&any](__m128i block) {
-        __m128i hits = _mm_setzero_si128();
-        for (const char c : any) {
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
-        }
-        return _mm_movemask_epi8(hits) != 0;
-    };
-    const char *data = line.data();
-    std::size_t pos = 0;
-    for (; pos + 16 <= line.size(); pos += 16) {
-        if (seen(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos)))) {
-            return true;
-        }
-    }
-    // The rest in one load that overlaps what was read.
-    return pos < line.size() &&
-           seen(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + line.size() - 16)));
-#else
-    return line.find_first_of(any) != std::string_view::npos;
-#endif
-}
-
 bool TileMatcher::matchCandidates(const Table &current, std::string_view line,
                                   std::vector<Capture> &captures) {
     // A long line costs a scan of its own; one without a character that every match needs
     // is told apart for less.
     if (line.size() >= kLongLine && !current.required.empty() &&
-        !holdsAny(line, current.required)) {
+        !MatchAhead::holdsAny(line, current.required)) {
         return false;
     }
     std::vector<int> &candidates = m_candidateSlots;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/literalfilter.h"
+#include "engine/matchahead.h"
 #include "engine/prefilter.h"
 #include "engine/regex.h"
 #include "engine/tilemodel.h"
@@ -103,6 +104,11 @@ public:
     /// written reaches every tile first. They are written by writePendingValues() or, failing
     /// that, on the next turn of the main queue.
     bool feed(std::string_view text, bool oneLine = false);
+    /// The same for a text of one line that the reader thread may have matched ahead: text
+    /// `index` of `ahead` (or null), taken when it was matched against the table in use.
+    bool feed(std::string_view text, const MatchAhead::Outcome *ahead, std::size_t index);
+    /// Where this matcher leaves its table for a reader thread to match ahead with.
+    const std::shared_ptr<MatchAhead::Latest> &latest() const { return m_latest; }
     /// Queues the values that a tile not yet in the table (a new automatic tile) takes from the
     /// lines of `text`, by the same rule.
     void feedNewTile(const TileModelPtr &tile, std::string_view text);
@@ -154,6 +160,8 @@ private:
         // When every pattern needs a character (Slot::required) and they are few: those
         // characters; a long line with none of them matches no tile and is not scanned.
         std::string required;
+        // Counts the tables a matcher built: what was matched ahead names the one it used.
+        std::uint64_t generation = 0;
     };
     // What the GUI thread and a prefilter build share.
     struct Build {
@@ -192,21 +200,6 @@ private:
     }
     bool matchWith(const Table &current, std::string_view text, std::vector<Capture> &captures,
                    bool oneLine);
-    /// Whether `line` holds the byte `c`: most lines are short, and a short one is read
-    /// faster here than through the call of memchr.
-    static bool holds(std::string_view line, char c) {
-        if (line.size() > 24) {
-            return std::memchr(line.data(), c, line.size()) != nullptr;
-        }
-        for (const char each : line) {
-            if (each == c) {
-                return true;
-            }
-        }
-        return false;
-    }
-    /// Whether `line` (at least 16 bytes) holds one of the few bytes of `any`.
-    static bool holdsAny(std::string_view line, const std::string &any);
     /// The whole of feed() for a text of one line, no activity tile and no filter: most of
     /// the texts of a window of a few tiles.
     bool feedLine(const Table &current, std::string_view line);
@@ -249,4 +242,6 @@ private:
     std::vector<unsigned> m_candidates;
     std::vector<int> m_candidateSlots;
     bool m_usedPrefilter = false;
+    std::uint64_t m_generation = 0;
+    std::shared_ptr<MatchAhead::Latest> m_latest = std::make_shared<MatchAhead::Latest>();
 };

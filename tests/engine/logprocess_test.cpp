@@ -1,6 +1,8 @@
 #include "engine/linesplitter.h"
 #include "engine/logprocess.h"
 #include "engine/logprocessbatch.h"
+#include "engine/matchahead.h"
+#include "engine/regex.h"
 #include "helpers/sourcerecorder.h"
 #include "platform/helperdirectory.h"
 
@@ -316,6 +318,52 @@ private slots:
         }
         QTest::qWait(100);
         QCOMPARE(received, kLines);
+    }
+
+    // A window that falls behind a fast child gets reads matched ahead on the reader thread,
+    // each with the plan it was given and what that plan finds; a window that keeps up gets
+    // them as they are.
+    void aReadIsMatchedAheadWhileTheWindowIsBehind() {
+        constexpr int kLines = 60000;
+        // Room for a few reads, so that a slow window has reads waiting.
+        constexpr std::size_t kCap = 4 * LogProcess::kReadChunk;
+        for (const bool slow : {true, false}) {
+            FakeSource source({"flood", QString::number(kLines), "exit"}, fakeChild(), {});
+            source.process().setMaximumInFlight(kCap);
+            const Regex number = Regex::compile(QStringLiteral("line (\\d+) "));
+            auto latest = std::make_shared<MatchAhead::Latest>();
+            latest->set(std::make_shared<const MatchAhead>(
+                7, std::vector<MatchAhead::Slot>{{number, ' ', false}}, LiteralFilter(),
+                std::string()));
+            int received = 0;
+            int ahead = 0;
+            bool agree = true;
+            source.process().setHandleOutputAhead(
+                [&](std::string_view text, const MatchAhead::Outcome *outcome, std::size_t index) {
+                    ++received;
+                    if (outcome) {
+                        ++ahead;
+                        const auto first = index == 0 ? 0U : outcome->ends[index - 1];
+                        const Regex::Found found = number.find(text, 1);
+                        agree = agree && outcome->generation == 7 &&
+                                outcome->matched[index] == found.matched &&
+                                outcome->ends[index] == first + 1 &&
+                                text.substr(outcome->captures[first].begin,
+                                            outcome->captures[first].length) == found.group;
+                    }
+                    if (slow && received % 500 == 0) {
+                        QThread::usleep(2000);
+                    }
+                },
+                latest);
+            source.run();
+            QTRY_COMPARE_WITH_TIMEOUT(received, kLines, 60000);
+            QVERIFY(agree);
+            if (slow) {
+                QVERIFY(ahead > 0);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!source.isRunning(), 20000);
+        }
     }
 
     void stopAndDestructionWhileTheReaderWaitsReturnPromptly_data() {

@@ -494,6 +494,90 @@ private slots:
         QVERIFY(withValues >= patterns.size() - 3);
     }
 
+    void matchedAheadAgreesWithTheMatcher_data() {
+        QTest::addColumn<int>("use");
+        QTest::newRow("per tile") << int(TileMatcher::PrefilterUse::never);
+        QTest::newRow("prefiltered") << int(TileMatcher::PrefilterUse::always);
+        QTest::newRow("automatic") << int(TileMatcher::PrefilterUse::automatic);
+    }
+
+    // The texts of a read matched ahead with the table's plan give every tile the values the
+    // matcher gives it, line for line; once the table changed (a pattern edited after the read
+    // was matched), what was matched with the old one is not taken.
+    void matchedAheadAgreesWithTheMatcher() {
+        QFETCH(int, use);
+        std::vector<std::string> lines;
+        for (const std::string &text : makeTexts(21, 3000)) {
+            LineScanner::forEachLine(
+                text, [&](std::string_view line, bool) { lines.emplace_back(line); });
+        }
+        // A runaway one too: what the reader stopped on is noted on the tile as well.
+        lines.push_back(std::string(4000, 'a') + "b");
+
+        QObject context;
+        Recorder recorder;
+        const QList<TileModelPtr> reference = makeTiles(true);
+        const QList<TileModelPtr> ahead = makeTiles(true);
+        for (const auto *tiles : {&reference, &ahead}) {
+            tiles->at(1)->setRegex(QStringLiteral("(a|aa)+$"));
+            for (const auto &tile : *tiles) {
+                recorder.watch(tile, &context);
+            }
+        }
+        TileRow referenceRow(0, reference);
+        TileRow aheadRow(0, ahead);
+        TileMatcher plain;
+        plain.setPrefilterUse(TileMatcher::PrefilterUse::never);
+        plain.setRows({&referenceRow});
+        TileMatcher matcher;
+        matcher.setPrefilterUse(TileMatcher::PrefilterUse(use));
+        matcher.setRows({&aheadRow});
+        matcher.waitForPrefilter();
+        // The first text builds the table and leaves its plan.
+        QCOMPARE(matcher.feed("first", nullptr, 0), plain.feed("first", true));
+
+        std::size_t taken = 0;
+        for (std::size_t from = 0; from < lines.size(); from += 100) {
+            std::string bytes;
+            std::vector<std::size_t> ends;
+            for (std::size_t n = from; n < std::min(lines.size(), from + 100); ++n) {
+                bytes += lines[n];
+                ends.push_back(bytes.size());
+            }
+            const auto plan = matcher.latest()->get();
+            QVERIFY(plan);
+            const MatchAhead::Outcome outcome = plan->match(bytes, ends);
+            if (from == 1000) {
+                // Edited after the read was matched: the rest of it is matched anew.
+                for (const auto *tiles : {&reference, &ahead}) {
+                    tiles->at(2)->setRegex(QStringLiteral("(?:temp|cpu)\\W+([0-9.]+)"));
+                }
+            }
+            std::size_t start = 0;
+            for (std::size_t i = 0; i < ends.size(); ++i) {
+                const std::string_view line(bytes.data() + start, ends[i] - start);
+                start = ends[i];
+                const bool generationHolds =
+                    outcome.generation == plan->generation() && matcher.latest()->get() == plan;
+                QCOMPARE(matcher.feed(line, &outcome, i), plain.feed(line, true));
+                taken += generationHolds ? 1 : 0;
+            }
+            matcher.writePendingValues();
+            plain.writePendingValues();
+        }
+        MainQueue::runPending();
+        QVERIFY(taken > lines.size() / 2);
+        for (qsizetype i = 0; i < reference.size(); ++i) {
+            QCOMPARE(recorder.values.value(ahead.at(i).get()),
+                     recorder.values.value(reference.at(i).get()));
+            QCOMPARE(ahead.at(i)->updatesCount(), reference.at(i)->updatesCount());
+        }
+        QVERIFY(ahead.at(1)->stoppedLines() > 0);
+        for (qsizetype i = 0; i < reference.size(); ++i) {
+            QCOMPARE(ahead.at(i)->stoppedLines(), reference.at(i)->stoppedLines());
+        }
+    }
+
     void runawayPatternIsStoppedOnBothPaths_data() {
         QTest::addColumn<int>("use");
         QTest::newRow("per tile") << int(TileMatcher::PrefilterUse::never);

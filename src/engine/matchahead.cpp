@@ -1,0 +1,110 @@
+#include "engine/matchahead.h"
+
+#include "engine/linescanner.h"
+
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+MatchAhead::MatchAhead(std::uint64_t generation, std::vector<Slot> patterns, LiteralFilter literals,
+                       std::string required)
+    : m_generation(generation)
+    , m_slots(std::move(patterns))
+    , m_literals(std::move(literals))
+    , m_required(std::move(required)) {
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (!m_slots[i].byLiteral) {
+            m_unfiltered.push_back(int(i));
+        }
+    }
+}
+
+bool MatchAhead::holdsAny(std::string_view line, const std::string &any) {
+#ifdef __SSE2__
+    const auto seen = [&any](__m128i block) {
+        __m128i hits = _mm_setzero_si128();
+        for (const char c : any) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+        }
+        return _mm_movemask_epi8(hits) != 0;
+    };
+    const char *data = line.data();
+    std::size_t pos = 0;
+    for (; pos + 16 <= line.size(); pos += 16) {
+        if (seen(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos)))) {
+            return true;
+        }
+    }
+    // The rest in one load that overlaps what was read.
+    return pos < line.size() &&
+           seen(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + line.size() - 16)));
+#else
+    return line.find_first_of(any) != std::string_view::npos;
+#endif
+}
+
+MatchAhead::Outcome MatchAhead::match(std::string_view bytes,
+                                      const std::vector<std::size_t> &ends) const {
+    Outcome outcome;
+    outcome.generation = m_generation;
+    outcome.matched.reserve(ends.size());
+    outcome.ends.reserve(ends.size());
+    std::vector<int> candidates;
+    std::size_t start = 0;
+    for (const std::size_t end : ends) {
+        matchLine(bytes.substr(start, end - start), outcome, candidates);
+        outcome.ends.push_back(std::uint32_t(outcome.captures.size()));
+        start = end;
+    }
+    return outcome;
+}
+
+void MatchAhead::matchLine(std::string_view line, Outcome &outcome,
+                           std::vector<int> &candidates) const {
+    bool matched = false;
+    const auto trySlot = [&](std::size_t index) {
+        const Slot &slot = m_slots[index];
+        if (slot.required != 0 && !holds(line, slot.required)) {
+            return;
+        }
+        const Regex::Found found = slot.regex.find(line, 1);
+        if (found.stopped) [[unlikely]] {
+            outcome.captures.push_back({0, 0, std::uint16_t(index), true});
+            matched = true;
+            return;
+        }
+        if (found.groupSet) {
+            outcome.captures.push_back({std::uint32_t(found.group.data() - line.data()),
+                                        std::uint32_t(found.group.size()), std::uint16_t(index),
+                                        false});
+        }
+        matched = matched || found.matched;
+    };
+    // As the matcher does it: the literal filter reads bytes, so a line with other characters
+    // (which may fold into ASCII ones without case) goes to every pattern.
+    if (!line.empty()) {
+        if (!m_literals.empty() &&
+            LineScanner::skipPlain(line.data(), 0, line.size()) == line.size()) {
+            if (line.size() < kLongLine || m_required.empty() || holdsAny(line, m_required)) {
+                candidates.clear();
+                m_literals.scan(line, candidates);
+                candidates.insert(candidates.end(), m_unfiltered.begin(), m_unfiltered.end());
+                if (candidates.size() > 1) {
+                    std::sort(candidates.begin(), candidates.end());
+                    candidates.erase(std::unique(candidates.begin(), candidates.end()),
+                                     candidates.end());
+                }
+                for (const int index : candidates) {
+                    trySlot(std::size_t(index));
+                }
+            }
+        } else {
+            for (std::size_t index = 0; index < m_slots.size(); ++index) {
+                trySlot(index);
+            }
+        }
+    }
+    outcome.matched.push_back(matched);
+}

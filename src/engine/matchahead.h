@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/literalfilter.h"
+#include "engine/regex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// What a window's matcher lets a log source's reader thread do ahead of the GUI thread while
+/// the GUI thread is behind: the tiles' patterns, in the order of the matcher's table, and the
+/// filters that pass over the lines they cannot match. No tile is in it, since nothing may touch
+/// a tile off the GUI thread; the matcher takes what match() found only while its table is the
+/// one this was made of (the same generation), and matches a text itself otherwise. Every
+/// filter only spares patterns a line cannot match, so what match() finds is what the matcher
+/// finds on the GUI thread. Immutable; any thread.
+class MatchAhead final {
+public:
+    struct Slot {
+        Regex regex;
+        // See TileMatcher: a character every match holds, or 0.
+        char required = 0;
+        // Whether the literal filter speaks for the pattern.
+        bool byLiteral = false;
+    };
+    /// A value of one text: the bytes of capture group 1 within the text, or a search that
+    /// was stopped at its bounds.
+    struct Capture {
+        std::uint32_t begin = 0;
+        std::uint32_t length = 0;
+        std::uint16_t slot = 0;
+        bool stopped = false;
+    };
+    /// What match() found for the texts of one read: for text i whether a pattern matched or
+    /// was stopped on it, and its captures from ends[i - 1] (0 for the first) to ends[i], in
+    /// the order of the slots.
+    struct Outcome {
+        std::uint64_t generation = 0;
+        std::vector<bool> matched;
+        std::vector<std::uint32_t> ends;
+        std::vector<Capture> captures;
+    };
+    /// The matcher's newest, which the reader takes for each read it matches ahead.
+    class Latest final {
+    public:
+        std::shared_ptr<const MatchAhead> get() const {
+            const std::lock_guard lock(m_mutex);
+            return m_plan;
+        }
+        void set(std::shared_ptr<const MatchAhead> plan) {
+            const std::lock_guard lock(m_mutex);
+            m_plan = std::move(plan);
+        }
+
+    private:
+        mutable std::mutex m_mutex;
+        std::shared_ptr<const MatchAhead> m_plan;
+    };
+
+    /// At most this many slots: a slot's number is kept in 16 bits.
+    static constexpr std::size_t kMaximumSlots = 0xFFFF;
+    /// From this length on a line is ruled out by the characters its tiles need before the
+    /// filters look at it (see TileMatcher::kLongLine).
+    static constexpr std::size_t kLongLine = 32;
+
+    /// `required`: the few characters of which a long line must hold one to match any slot,
+    /// or empty.
+    MatchAhead(std::uint64_t generation, std::vector<Slot> patterns, LiteralFilter literals,
+               std::string required);
+
+    std::uint64_t generation() const { return m_generation; }
+
+    /// Matches each text of a read, each one line: text i is bytes[ends[i - 1], ends[i]).
+    Outcome match(std::string_view bytes, const std::vector<std::size_t> &ends) const;
+
+    /// Whether `line` holds the byte `c`: most lines are short, and a short one is read
+    /// faster here than through the call of memchr.
+    static bool holds(std::string_view line, char c) {
+        if (line.size() > 24) {
+            return std::memchr(line.data(), c, line.size()) != nullptr;
+        }
+        for (const char each : line) {
+            if (each == c) {
+                return true;
+            }
+        }
+        return false;
+    }
+    /// Whether `line` (at least 16 bytes) holds one of the few bytes of `any`.
+    static bool holdsAny(std::string_view line, const std::string &any);
+
+private:
+    void matchLine(std::string_view line, Outcome &outcome, std::vector<int> &candidates) const;
+
+    std::uint64_t m_generation = 0;
+    std::vector<Slot> m_slots;
+    LiteralFilter m_literals;
+    std::string m_required;
+    // The slots the literal filter does not speak for, tried on every plain line.
+    std::vector<int> m_unfiltered;
+};
