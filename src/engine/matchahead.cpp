@@ -9,7 +9,7 @@
 #endif
 
 MatchAhead::MatchAhead(std::uint64_t generation, std::vector<Slot> patterns, LiteralFilter literals,
-                       std::string required)
+                       AnyOf required)
     : m_generation(generation)
     , m_slots(std::move(patterns))
     , m_literals(std::move(literals))
@@ -21,12 +21,22 @@ MatchAhead::MatchAhead(std::uint64_t generation, std::vector<Slot> patterns, Lit
     }
 }
 
-bool MatchAhead::holdsAny(std::string_view line, const std::string &any) {
+MatchAhead::AnyOf::AnyOf(const std::string &bytes) {
+    for (const char c : bytes) {
+        Repeated repeated;
+        repeated.bytes.fill(static_cast<unsigned char>(c));
+        m_repeated.push_back(repeated);
+    }
+}
+
+bool MatchAhead::AnyOf::in(std::string_view line) const {
 #ifdef __SSE2__
-    const auto seen = [&any](__m128i block) {
+    const auto seen = [this](__m128i block) {
         __m128i hits = _mm_setzero_si128();
-        for (const char c : any) {
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+        for (const Repeated &repeated : m_repeated) {
+            hits = _mm_or_si128(
+                hits, _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i *>(
+                                                repeated.bytes.data()))));
         }
         return _mm_movemask_epi8(hits) != 0;
     };
@@ -41,7 +51,12 @@ bool MatchAhead::holdsAny(std::string_view line, const std::string &any) {
     return pos < line.size() &&
            seen(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + line.size() - 16)));
 #else
-    return line.find_first_of(any) != std::string_view::npos;
+    for (const Repeated &repeated : m_repeated) {
+        if (line.find(char(repeated.bytes[0])) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 #endif
 }
 
@@ -87,7 +102,7 @@ void MatchAhead::matchLine(std::string_view line, Outcome &outcome,
     if (!line.empty()) {
         if (!m_literals.empty() &&
             LineScanner::skipPlain(line.data(), 0, line.size()) == line.size()) {
-            if (line.size() < kLongLine || m_required.empty() || holdsAny(line, m_required)) {
+            if (line.size() < kLongLine || m_required.empty() || m_required.in(line)) {
                 candidates.clear();
                 m_literals.scan(line, candidates);
                 candidates.insert(candidates.end(), m_unfiltered.begin(), m_unfiltered.end());

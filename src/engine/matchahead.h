@@ -3,6 +3,7 @@
 #include "engine/literalfilter.h"
 #include "engine/regex.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,6 +63,23 @@ public:
         std::shared_ptr<const MatchAhead> m_plan;
     };
 
+    /// A few bytes, any of which a line may hold: each repeated sixteen times, so that sixteen
+    /// bytes of a line are compared with it at once.
+    class AnyOf final {
+    public:
+        AnyOf() = default;
+        explicit AnyOf(const std::string &bytes);
+        bool empty() const { return m_repeated.empty(); }
+        /// Whether `line` (at least 16 bytes) holds one of the bytes.
+        bool in(std::string_view line) const;
+
+    private:
+        struct alignas(16) Repeated {
+            std::array<unsigned char, 16> bytes{};
+        };
+        std::vector<Repeated> m_repeated;
+    };
+
     /// At most this many slots: a slot's number is kept in 16 bits.
     static constexpr std::size_t kMaximumSlots = 0xFFFF;
     /// From this length on a line is ruled out by the characters its tiles need before the
@@ -69,9 +87,9 @@ public:
     static constexpr std::size_t kLongLine = 32;
 
     /// `required`: the few characters of which a long line must hold one to match any slot,
-    /// or empty.
+    /// or none.
     MatchAhead(std::uint64_t generation, std::vector<Slot> patterns, LiteralFilter literals,
-               std::string required);
+               AnyOf required);
 
     std::uint64_t generation() const { return m_generation; }
 
@@ -91,8 +109,6 @@ public:
         }
         return false;
     }
-    /// Whether `line` (at least 16 bytes) holds one of the few bytes of `any`.
-    static bool holdsAny(std::string_view line, const std::string &any);
 
 private:
     void matchLine(std::string_view line, Outcome &outcome, std::vector<int> &candidates) const;
@@ -100,7 +116,7 @@ private:
     std::uint64_t m_generation = 0;
     std::vector<Slot> m_slots;
     LiteralFilter m_literals;
-    std::string m_required;
+    AnyOf m_required;
     // The slots the literal filter does not speak for, tried on every plain line.
     std::vector<int> m_unfiltered;
 };

@@ -235,17 +235,18 @@ void TileMatcher::rebuild() {
             }
         }
     }
+    std::string required;
     for (const Slot &slot : table->patterns) {
-        if (slot.required == 0 || table->required.size() > kFewRequired) {
-            table->required.clear();
+        if (slot.required == 0) {
+            required.clear();
             break;
         }
-        if (table->required.find(slot.required) == std::string::npos) {
-            table->required += slot.required;
+        if (required.find(slot.required) == std::string::npos) {
+            required += slot.required;
         }
     }
-    if (table->required.size() > kFewRequired) {
-        table->required.clear();
+    if (required.size() <= kFewRequired) {
+        table->required = MatchAhead::AnyOf(required);
     }
     table->filtered = !table->literals.empty() || table->usablePrefilter;
     if (table->filtered) {
@@ -451,8 +452,7 @@ bool TileMatcher::matchCandidates(const Table &current, std::string_view line,
                                   std::vector<Capture> &captures) {
     // A long line costs a scan of its own; one without a character that every match needs
     // is told apart for less.
-    if (line.size() >= kLongLine && !current.required.empty() &&
-        !MatchAhead::holdsAny(line, current.required)) {
+    if (line.size() >= kLongLine && !current.required.empty() && !current.required.in(line)) {
         return false;
     }
     std::vector<int> &candidates = m_candidateSlots;

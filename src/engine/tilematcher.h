@@ -159,7 +159,7 @@ private:
         bool wholeInDatabase = false;
         // When every pattern needs a character (Slot::required) and they are few: those
         // characters; a long line with none of them matches no tile and is not scanned.
-        std::string required;
+        MatchAhead::AnyOf required;
         // Counts the tables a matcher built: what was matched ahead names the one it used.
         std::uint64_t generation = 0;
     };

@@ -334,7 +334,7 @@ private slots:
             auto latest = std::make_shared<MatchAhead::Latest>();
             latest->set(std::make_shared<const MatchAhead>(
                 7, std::vector<MatchAhead::Slot>{{number, ' ', false}}, LiteralFilter(),
-                std::string()));
+                MatchAhead::AnyOf()));
             int received = 0;
             int ahead = 0;
             bool agree = true;

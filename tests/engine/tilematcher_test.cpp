@@ -511,15 +511,18 @@ private slots:
             LineScanner::forEachLine(
                 text, [&](std::string_view line, bool) { lines.emplace_back(line); });
         }
-        // A runaway one too: what the reader stopped on is noted on the tile as well.
-        lines.push_back(std::string(4000, 'a') + "b");
+        // A runaway one too, short enough to be searched in one go, so that it is stopped by
+        // the match limit alone: what the reader stopped on is noted on the tile as well.
+        lines.push_back(std::string(60, 'a') + "b");
 
         QObject context;
         Recorder recorder;
         const QList<TileModelPtr> reference = makeTiles(true);
         const QList<TileModelPtr> ahead = makeTiles(true);
+        // A back-reference keeps it out of the Hyperscan database, which could rule the
+        // runaway line out on the one path and not on the other.
         for (const auto *tiles : {&reference, &ahead}) {
-            tiles->at(1)->setRegex(QStringLiteral("(a|aa)+$"));
+            tiles->at(1)->setRegex(QStringLiteral("(a|aa)+\\1$"));
             for (const auto &tile : *tiles) {
                 recorder.watch(tile, &context);
             }
@@ -559,7 +562,8 @@ private slots:
                 start = ends[i];
                 const bool generationHolds =
                     outcome.generation == plan->generation() && matcher.latest()->get() == plan;
-                QCOMPARE(matcher.feed(line, &outcome, i), plain.feed(line, true));
+                const bool aheadMatched = matcher.feed(line, &outcome, i);
+                QVERIFY2(aheadMatched == plain.feed(line, true), std::string(line).c_str());
                 taken += generationHolds ? 1 : 0;
             }
             matcher.writePendingValues();
