@@ -65,8 +65,10 @@ public:
     /// Installs a receiver of the texts in UTF-8 for a source whose texts are lines: while
     /// the receiver is behind, the reader may match a read ahead with the newest of `latest`.
     /// A source that cannot hands every text over without.
+    // NOLINTBEGIN(performance-unnecessary-value-param): the sources that take it keep it.
     virtual void setHandleOutputAhead(Utf8AheadOutputHandler handler,
                                       std::shared_ptr<MatchAhead::Latest> latest) {
+        // NOLINTEND(performance-unnecessary-value-param)
         Q_UNUSED(latest);
         if (!handler) {
             setHandleOutputUtf8({});

@@ -212,6 +212,9 @@ template <typename Block>
 [[gnu::always_inline]] inline void forEachBlock(std::string_view line, Block &block) {
     const char *data = line.data();
     const std::size_t size = line.size();
+    if (size < 2) {
+        return;
+    }
     // A pair begins at every position but the last.
     const std::size_t positions = size - 1;
     if (size <= 16) {
