@@ -290,8 +290,9 @@ Regex::Found Regex::find(std::string_view subject, int group) const {
     const PCRE2_SIZE *ovector = thread.ovector;
     if (ovector[2 * group] != PCRE2_UNSET) {
         found.groupSet = true;
-        found.group =
-            subject.substr(ovector[2 * group], ovector[2 * group + 1] - ovector[2 * group]);
+        // Within the subject, as PCRE2 reports it: no check of the bounds again.
+        found.group = std::string_view(subject.data() + ovector[2 * group],
+                                       ovector[2 * group + 1] - ovector[2 * group]);
     }
     return found;
 }
