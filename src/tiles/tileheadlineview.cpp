@@ -34,6 +34,7 @@ TileHeadlineView::TileHeadlineView(TileModel *model, HeadlineKind kind, const QS
     , m_opacity(opacity)
     , m_limiter(new LatestValueLimiter(timing.limitMs, this)) {
     setCursor(Qt::ArrowCursor);
+    m_hint = measuredHint();
     m_rateTimer.setInterval(timing.tickMs);
     connect(&m_rateTimer, &QTimer::timeout, this, &TileHeadlineView::rateTick);
     m_fade.setDuration(Effects::defaultDurationMs);
@@ -48,7 +49,8 @@ TileHeadlineView::TileHeadlineView(TileModel *model, HeadlineKind kind, const QS
     m_seenExternalKind = model->externallySetKind();
     m_seenHeading = model->autoCaptureHeadline();
     m_limiter->setDelivery([this] { refreshCaption(); });
-    connect(model, &TileModel::updatesCountChanged, m_limiter, &LatestValueLimiter::request);
+    // The caption of every new count is rewritten with it, so its signal alone says when to
+    // look again; the rate reads the count on its own ticks.
     connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
     connect(model, &TileModel::externallySetKindChanged, this, [this](HeadlineKind newKind) {
         if (newKind == m_seenExternalKind) {
@@ -100,9 +102,8 @@ void TileHeadlineView::setDisplayText(const QString &text, bool animated) {
     m_displayText = text;
     // The frame's layout is asked again only when the caption's width changes, not for every
     // new count.
-    const QSize hint = sizeHint();
-    if (hint != m_laidOutHint) {
-        m_laidOutHint = hint;
+    if (const QSize hint = measuredHint(); hint != m_hint) {
+        m_hint = hint;
         updateGeometry();
     }
     if (TilePainting::isOnScreen(this)) {
@@ -150,10 +151,23 @@ void TileHeadlineView::cycleKind() {
     update();
 }
 
-QSize TileHeadlineView::sizeHint() const {
+QSize TileHeadlineView::measuredHint() const {
     const QFontMetricsF metrics(captionFont());
     return {int(std::ceil(metrics.horizontalAdvance(m_displayText))) + 2,
             int(std::ceil(metrics.height()))};
+}
+
+QSize TileHeadlineView::sizeHint() const {
+    // Measured once for each text, when it is set: the layout asks again and again.
+    return m_hint;
+}
+
+bool TileHeadlineView::event(QEvent *event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+        m_hint = measuredHint();
+        updateGeometry();
+    }
+    return QWidget::event(event);
 }
 
 void TileHeadlineView::mousePressEvent(QMouseEvent *event) {
