@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace {
@@ -21,6 +23,14 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        // Masked to its outermost pixels, it is not asked to paint at all when the tile
+        // redraws inside the cell (a new value, each step of its hop).
+        const QRegion whole(rect());
+        setMask(whole.subtracted(QRegion(rect().adjusted(1, 1, -1, -1))));
+    }
+
     void paintEvent(QPaintEvent *event) override {
         // The border covers only the outermost pixels; a redraw inside the cell (a new value)
         // leaves them as they are.

@@ -7,6 +7,8 @@
 #include "uikit/palette.h"
 #include "uikit/textstyle.h"
 
+#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -72,8 +74,24 @@ void TextView::jumpMoved() {
            shifted(previous).translated(0, 1));
 }
 
-void TextView::paintEvent(QPaintEvent *) {
+bool TextView::event(QEvent *event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+        // Over the tile gradient the view paints its own background and is opaque: each step
+        // of the hop repaints its strip of this view only.
+        setAttribute(Qt::WA_OpaquePaintEvent, TilePainting::isOverTileGradient(this));
+    }
+    return TileContentView::event(event);
+}
+
+void TextView::paintEvent(QPaintEvent *event) {
     QPainter p(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        std::optional<QColor> tileColor;
+        if (const auto color = model() ? model()->backgroundColor() : std::nullopt) {
+            tileColor = Palette::color(*color);
+        }
+        TilePainting::drawBackdrop(p, this, event->region(), tileColor);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF area = rect();
