@@ -167,11 +167,12 @@ void TilePainting::drawBackdrop(QPainter &painter, const QWidget *widget, const 
     QLinearGradient gradient = windowGradient(window->height());
     gradient.setStart(0, -top);
     gradient.setFinalStop(0, window->height() - top);
-    for (const QRect &area : region) {
-        painter.fillRect(area, gradient);
-        if (tileColor) {
-            painter.fillRect(area, *tileColor);
-        }
+    // One fill over the region's bounds: the painter of a paint event is clipped to the
+    // region already, and each fill of a gradient costs a look-up of its colour table.
+    const QRect bounds = region.boundingRect();
+    painter.fillRect(bounds, gradient);
+    if (tileColor) {
+        painter.fillRect(bounds, *tileColor);
     }
 }
 

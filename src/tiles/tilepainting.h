@@ -55,7 +55,8 @@ QLinearGradient windowGradient(qreal height);
 /// Whether `widget` sits in a window painted with the tile gradient.
 bool isOverTileGradient(const QWidget *widget);
 /// Paints `region` of `widget` (in its coordinates) as its window and its tile show there:
-/// the window's tile gradient, under the tile's own colour if it has one.
+/// the window's tile gradient, under the tile's own colour if it has one. Fills the region's
+/// bounds, so the painter must be clipped to the region (as in a paint event of it).
 void drawBackdrop(QPainter &painter, const QWidget *widget, const QRegion &region,
                   const std::optional<QColor> &tileColor);
 /// The one-line width of `text` in `font`.
