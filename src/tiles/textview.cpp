@@ -70,8 +70,9 @@ void TextView::jumpMoved() {
     const auto shifted = [&area](qreal by) {
         return area.translated(0, int(std::floor(by)));
     };
-    update(shifted(previous) | shifted(offset) | shifted(offset).translated(0, 1) |
-           shifted(previous).translated(0, 1));
+    // The strip the text leaves and the one it moves to lie a pixel or so apart: one
+    // rectangle over both is cheaper to repaint and flush than their exact outline.
+    update(shifted(previous).united(shifted(offset)).adjusted(0, 0, 0, 1));
 }
 
 bool TextView::event(QEvent *event) {
