@@ -116,6 +116,9 @@ void StepClock::fire() {
             ++it;
         }
     }
+    // By index: a step that runs a nested event loop may fire the clock again, which empties
+    // the list under this loop.
+    // NOLINTNEXTLINE(modernize-loop-convert): iterators would not survive that.
     for (std::size_t i = 0; i < m_firing.size(); ++i) {
         // Moved out first: the step may schedule its owner again or cancel others.
         if (m_firing[i].owner) {
