@@ -60,10 +60,12 @@ AppWindow::AppWindow(LaunchArguments arguments, PreferencesModel *preferences,
     // The grid sits one point left and two points up, as the tile frames expect.
     m_grid->move(-1, -2);
     connect(m_grid, &TileGrid::rebuilt, this, &AppWindow::relayout);
+    // The tiles one read makes (the first lines of a log, each with a new heading) come as a
+    // change each: the grid is rebuilt, and the window laid out and repainted, once for all.
     connect(m_appModel, &AppModel::tilesChanged, this,
-            [this] { m_grid->setRows(m_appModel->tiles()); });
+            [this] { m_grid->scheduleRows(m_appModel->tiles()); });
     connect(m_appModel, &AppModel::updateChanged, this,
-            [this] { m_grid->setRows(m_appModel->tiles()); });
+            [this] { m_grid->scheduleRows(m_appModel->tiles()); });
     connect(m_appModel, &AppModel::attentionRequested, this, [this] { QApplication::alert(this); });
     relayout();
 }
