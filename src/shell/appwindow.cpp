@@ -10,6 +10,7 @@
 #include "shell/tilegrid.h"
 #include "storage/alertqueue.h"
 #include "storage/preferencesmodel.h"
+#include "tiles/tilepainting.h"
 #include "tiles/tileview.h"
 #include "uikit/palette.h"
 
@@ -40,6 +41,9 @@ AppWindow::AppWindow(LaunchArguments arguments, PreferencesModel *preferences,
     // The gradient covers the whole window, so the background the platform would fill first
     // is never seen.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The tile views paint the gradient under themselves, so a new value repaints the view
+    // alone and not the window and the frames beneath it.
+    setProperty(TilePainting::gradientWindowProperty, true);
     setWindowTitle(QStringLiteral("Tile: ") + m_arguments.processName);
     setProperty(TileApp::processNameProperty, m_arguments.processName);
 
@@ -56,10 +60,12 @@ AppWindow::AppWindow(LaunchArguments arguments, PreferencesModel *preferences,
     // The grid sits one point left and two points up, as the tile frames expect.
     m_grid->move(-1, -2);
     connect(m_grid, &TileGrid::rebuilt, this, &AppWindow::relayout);
+    // The tiles one read makes (the first lines of a log, each with a new heading) come as a
+    // change each: the grid is rebuilt, and the window laid out and repainted, once for all.
     connect(m_appModel, &AppModel::tilesChanged, this,
-            [this] { m_grid->setRows(m_appModel->tiles()); });
+            [this] { m_grid->scheduleRows(m_appModel->tiles()); });
     connect(m_appModel, &AppModel::updateChanged, this,
-            [this] { m_grid->setRows(m_appModel->tiles()); });
+            [this] { m_grid->scheduleRows(m_appModel->tiles()); });
     connect(m_appModel, &AppModel::attentionRequested, this, [this] { QApplication::alert(this); });
     relayout();
 }
@@ -147,9 +153,7 @@ void AppWindow::paintEvent(QPaintEvent *event) {
     // Only the region asked for: a new value repaints the gradient under its own text, not
     // under the whole window.
     QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, Palette::tilePink());
-    gradient.setColorAt(1, Palette::tilePurple());
+    const QLinearGradient gradient = TilePainting::windowGradient(height());
     for (const QRect &area : event->region()) {
         painter.fillRect(area, gradient);
     }

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace {
@@ -21,6 +23,14 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        // Masked to its outermost pixels, it is not asked to paint at all when the tile
+        // redraws inside the cell (a new value, each step of its hop).
+        const QRegion whole(rect());
+        setMask(whole.subtracted(QRegion(rect().adjusted(1, 1, -1, -1))));
+    }
+
     void paintEvent(QPaintEvent *event) override {
         // The border covers only the outermost pixels; a redraw inside the cell (a new value)
         // leaves them as they are.
@@ -43,6 +53,16 @@ TileGrid::TileGrid(CellFactory factory, QWidget *parent)
     , m_factory(std::move(factory)) {}
 
 void TileGrid::setRows(const QList<TileRow *> &rows) {
+    watch(rows);
+    rebuild();
+}
+
+void TileGrid::scheduleRows(const QList<TileRow *> &rows) {
+    watch(rows);
+    scheduleRebuild();
+}
+
+void TileGrid::watch(const QList<TileRow *> &rows) {
     for (const QPointer<TileRow> &row : std::as_const(m_rows)) {
         if (row) {
             disconnect(row, nullptr, this, nullptr);
@@ -53,7 +73,6 @@ void TileGrid::setRows(const QList<TileRow *> &rows) {
         m_rows.append(row);
         connect(row, &TileRow::containerShouldChangeChanged, this, &TileGrid::scheduleRebuild);
     }
-    rebuild();
 }
 
 QList<int> TileGrid::rowUnits() const {
@@ -83,12 +102,15 @@ void TileGrid::scheduleRebuild() {
     }
     m_rebuildPending = true;
     QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
+        // A rebuild meanwhile (rows set at once) has done this one's work.
+        if (m_rebuildPending) {
+            rebuild();
+        }
     });
 }
 
 void TileGrid::rebuild() {
+    m_rebuildPending = false;
     // A tile keeps its view for as long as it stays in the grid, whichever row it moves to:
     // the view holds what the tile has drawn (a chart's bars, a timer's repetitions), which
     // the model does not keep. Rows are not matched by position, since a removed row moves

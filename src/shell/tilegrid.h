@@ -29,6 +29,9 @@ public:
 
     /// Shows `rows` (not owned) and watches them.
     void setRows(const QList<TileRow *> &rows);
+    /// Watches `rows` and shows them with the next rebuild, once the change in hand is
+    /// complete: the changes of one burst, and the rebuilds they ask for, make one rebuild.
+    void scheduleRows(const QList<TileRow *> &rows);
     /// The grid units of each row (a wide tile 2, any other 1).
     QList<int> rowUnits() const;
     /// The size the window gives the grid.
@@ -39,6 +42,7 @@ signals:
     void rebuilt();
 
 private:
+    void watch(const QList<TileRow *> &rows);
     void rebuild();
     void scheduleRebuild();
 

@@ -54,6 +54,7 @@ AttributedField::AttributedField(const QList<Run> &runs, bool isEditable, Qt::Al
 
 void AttributedField::setRuns(const QList<Run> &runs) {
     m_runs = runs;
+    m_fittedWidth = -1;
     rebuild();
 }
 
@@ -71,7 +72,10 @@ QSize AttributedField::minimumSizeHint() const {
 
 void AttributedField::resizeEvent(QResizeEvent *event) {
     QTextEdit::resizeEvent(event);
-    rebuild();
+    // Only a new width changes what fits; the layout may resize the field several times over.
+    if (viewport()->width() != m_fittedWidth) {
+        rebuild();
+    }
 }
 
 void AttributedField::fill(QTextDocument *target, qsizetype keep) const {
@@ -103,6 +107,13 @@ void AttributedField::fill(QTextDocument *target, qsizetype keep) const {
 
 void AttributedField::rebuild() {
     const qsizetype total = totalLength(m_runs);
+    if (!testAttribute(Qt::WA_Resized)) {
+        // Not given its size yet (a field just made, before its layout runs): fitting the
+        // text to the default width would be thrown away with the first resize.
+        fill(document(), total);
+        return;
+    }
+    m_fittedWidth = viewport()->width();
     const qreal available = viewport()->width() - 2 * textInset;
     QTextDocument probe;
     probe.setDefaultFont(document()->defaultFont());

@@ -42,6 +42,8 @@ private:
     void fill(QTextDocument *document, qsizetype keep) const;
 
     QList<Run> m_runs;
+    // The viewport width the shown text was last fitted to; -1 before that or after new runs.
+    int m_fittedWidth = -1;
     Qt::Alignment m_alignment;
     QColor m_background;
 };

@@ -1,15 +1,29 @@
 #include "tiles/latestvaluelimiter.h"
 
+#include "uikit/stepclock.h"
+
 LatestValueLimiter::LatestValueLimiter(int intervalMs, QObject *parent)
-    : QObject(parent) {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(intervalMs < 0 ? 0 : intervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &LatestValueLimiter::intervalEnded);
+    : QObject(parent)
+    , m_intervalMs(intervalMs < 0 ? 0 : intervalMs) {}
+
+LatestValueLimiter::~LatestValueLimiter() {
+    StepClock::cancel(this);
 }
 
-void LatestValueLimiter::open() {
+void LatestValueLimiter::open(bool following) {
     m_holding = true;
-    m_timer.start();
+    const qint64 interval = qint64(m_intervalMs) * 1'000'000;
+    const qint64 now = StepClock::now();
+    if (following && interval > 0 && m_endNs + interval > now) {
+        // A busy stream's intervals end on whole intervals of the step clock, the same moments
+        // for every busy limiter of that interval, however late the timer event of the last
+        // one ran: the second interval of a stream lasts up to twice as long, then every view
+        // of the application that is kept busy redraws in one timer event.
+        m_endNs = (m_endNs + 2 * interval - 1) / interval * interval;
+    } else {
+        m_endNs = now + interval;
+    }
+    StepClock::scheduleAt(this, m_endNs, 0, [this] { intervalEnded(); });
 }
 
 void LatestValueLimiter::submit(std::function<void()> deliver) {
@@ -18,7 +32,7 @@ void LatestValueLimiter::submit(std::function<void()> deliver) {
         m_requested = false;
         return;
     }
-    open();
+    open(false);
     deliver();
 }
 
@@ -33,7 +47,7 @@ void LatestValueLimiter::request() {
         m_pending.reset();
         return;
     }
-    open();
+    open(false);
     if (m_delivery) {
         m_delivery();
     }
@@ -43,7 +57,7 @@ void LatestValueLimiter::cancel() {
     m_pending.reset();
     m_requested = false;
     m_holding = false;
-    m_timer.stop();
+    StepClock::cancel(this);
 }
 
 void LatestValueLimiter::intervalEnded() {
@@ -60,7 +74,7 @@ void LatestValueLimiter::intervalEnded() {
     }
     m_pending.reset();
     m_requested = false;
-    open();
+    open(true);
     if (deliver) {
         deliver();
     }

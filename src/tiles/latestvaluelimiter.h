@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
 
 /// Limits a stream of deliveries to one per interval, keeping the latest: the first delivery
 /// after a quiet interval runs at once, later ones within the interval are held and only the
-/// newest of them runs when the interval ends. Owned by the view it feeds; GUI thread only.
+/// newest of them runs when the interval ends. The intervals that follow on from a delivery at
+/// the end of one end on whole intervals of the `StepClock` (the second of a busy stream lasts
+/// up to twice as long): busy limiters run in step, and the views they feed redraw in one timer
+/// event and one repaint of their window. Owned by the view it feeds; GUI thread only.
 class LatestValueLimiter final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LatestValueLimiter)
@@ -18,6 +20,7 @@ public:
     static constexpr int defaultIntervalMs = 200;
 
     explicit LatestValueLimiter(int intervalMs = defaultIntervalMs, QObject *parent = nullptr);
+    ~LatestValueLimiter() override;
 
     /// Runs `deliver` now when no interval is running, else keeps it in place of any delivery
     /// still waiting, to run when the interval ends.
@@ -32,14 +35,16 @@ public:
     bool hasPending() const { return m_pending.has_value() || m_requested; }
     /// Whether an interval is running, so a delivery now would be held.
     bool isHolding() const { return m_holding; }
-    int intervalMs() const { return m_timer.interval(); }
+    int intervalMs() const { return m_intervalMs; }
 
 private:
     void intervalEnded();
-    void open();
+    // Starts an interval; `following` for one that follows on from the interval that ended.
+    void open(bool following);
 
-    QTimer m_timer;
-    // Kept beside the timer: asking the timer itself goes through its property bindings.
+    int m_intervalMs;
+    // When the running interval ends, on the step clock.
+    qint64 m_endNs = 0;
     bool m_holding = false;
     bool m_requested = false;
     std::optional<std::function<void()>> m_pending;

@@ -99,6 +99,8 @@ void PatternField::refresh() {
             : Qt::AlignLeft;
     // The editor is kept while it stays the content: rebuilding it would take the focus and the
     // cursor away from the user who is typing.
+    // A display just made holds the runs already.
+    bool made = false;
     if (wanted != m_content || (m_display && m_display->alignment() != alignment)) {
         clear();
         m_content = wanted;
@@ -112,6 +114,7 @@ void PatternField::refresh() {
             connect(m_editor, &PatternEditor::patternEdited, model,
                     [model](const QString &pattern) { model->setRegex(pattern); });
         } else if (wanted == Content::groupDisplay) {
+            made = true;
             m_display = new AttributedField(groupRuns(tile), false, alignment,
                                             Palette::namedColor(QStringLiteral("FieldBackground")),
                                             Palette::isDarkAppearance(), this);
@@ -128,7 +131,7 @@ void PatternField::refresh() {
     if (m_editor) {
         m_editor->setPattern(tile.regex());
         m_editor->setInvalid(tile.regexInvalid());
-    } else if (m_display) {
+    } else if (m_display && !made) {
         m_display->setRuns(groupRuns(tile));
     }
 }

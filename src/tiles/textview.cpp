@@ -7,6 +7,8 @@
 #include "uikit/palette.h"
 #include "uikit/textstyle.h"
 
+#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -68,12 +70,29 @@ void TextView::jumpMoved() {
     const auto shifted = [&area](qreal by) {
         return area.translated(0, int(std::floor(by)));
     };
-    update(shifted(previous) | shifted(offset) | shifted(offset).translated(0, 1) |
-           shifted(previous).translated(0, 1));
+    // The strip the text leaves and the one it moves to lie a pixel or so apart: one
+    // rectangle over both is cheaper to repaint and flush than their exact outline.
+    update(shifted(previous).united(shifted(offset)).adjusted(0, 0, 0, 1));
 }
 
-void TextView::paintEvent(QPaintEvent *) {
+bool TextView::event(QEvent *event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+        // Over the tile gradient the view paints its own background and is opaque: each step
+        // of the hop repaints its strip of this view only.
+        setAttribute(Qt::WA_OpaquePaintEvent, TilePainting::isOverTileGradient(this));
+    }
+    return TileContentView::event(event);
+}
+
+void TextView::paintEvent(QPaintEvent *event) {
     QPainter p(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        std::optional<QColor> tileColor;
+        if (const auto color = model() ? model()->backgroundColor() : std::nullopt) {
+            tileColor = Palette::color(*color);
+        }
+        TilePainting::drawBackdrop(p, this, event->region(), tileColor);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF area = rect();

@@ -27,6 +27,7 @@ public:
     int textRenderCount() const { return m_text.renderCount(); }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

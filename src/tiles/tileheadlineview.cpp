@@ -5,10 +5,12 @@
 #include "tiles/numberformat.h"
 #include "tiles/tilepainting.h"
 #include "uikit/effects.h"
+#include "uikit/palette.h"
 #include "uikit/textstyle.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -34,6 +36,7 @@ TileHeadlineView::TileHeadlineView(TileModel *model, HeadlineKind kind, const QS
     , m_opacity(opacity)
     , m_limiter(new LatestValueLimiter(timing.limitMs, this)) {
     setCursor(Qt::ArrowCursor);
+    m_hint = measuredHint();
     m_rateTimer.setInterval(timing.tickMs);
     connect(&m_rateTimer, &QTimer::timeout, this, &TileHeadlineView::rateTick);
     m_fade.setDuration(Effects::defaultDurationMs);
@@ -48,7 +51,8 @@ TileHeadlineView::TileHeadlineView(TileModel *model, HeadlineKind kind, const QS
     m_seenExternalKind = model->externallySetKind();
     m_seenHeading = model->autoCaptureHeadline();
     m_limiter->setDelivery([this] { refreshCaption(); });
-    connect(model, &TileModel::updatesCountChanged, m_limiter, &LatestValueLimiter::request);
+    // The caption of every new count is rewritten with it, so its signal alone says when to
+    // look again; the rate reads the count on its own ticks.
     connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
     connect(model, &TileModel::externallySetKindChanged, this, [this](HeadlineKind newKind) {
         if (newKind == m_seenExternalKind) {
@@ -100,9 +104,8 @@ void TileHeadlineView::setDisplayText(const QString &text, bool animated) {
     m_displayText = text;
     // The frame's layout is asked again only when the caption's width changes, not for every
     // new count.
-    const QSize hint = sizeHint();
-    if (hint != m_laidOutHint) {
-        m_laidOutHint = hint;
+    if (const QSize hint = measuredHint(); hint != m_hint) {
+        m_hint = hint;
         updateGeometry();
     }
     if (TilePainting::isOnScreen(this)) {
@@ -150,10 +153,28 @@ void TileHeadlineView::cycleKind() {
     update();
 }
 
-QSize TileHeadlineView::sizeHint() const {
+QSize TileHeadlineView::measuredHint() const {
     const QFontMetricsF metrics(captionFont());
     return {int(std::ceil(metrics.horizontalAdvance(m_displayText))) + 2,
             int(std::ceil(metrics.height()))};
+}
+
+QSize TileHeadlineView::sizeHint() const {
+    // Measured once for each text, when it is set: the layout asks again and again.
+    return m_hint;
+}
+
+bool TileHeadlineView::event(QEvent *event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+        m_hint = measuredHint();
+        updateGeometry();
+    }
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+        // Over the tile gradient the caption paints its own background and is opaque: a new
+        // caption repaints the caption alone.
+        setAttribute(Qt::WA_OpaquePaintEvent, TilePainting::isOverTileGradient(this));
+    }
+    return QWidget::event(event);
 }
 
 void TileHeadlineView::mousePressEvent(QMouseEvent *event) {
@@ -177,8 +198,15 @@ void TileHeadlineView::mouseReleaseEvent(QMouseEvent *event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-void TileHeadlineView::paintEvent(QPaintEvent *) {
+void TileHeadlineView::paintEvent(QPaintEvent *event) {
     QPainter p(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        std::optional<QColor> tileColor;
+        if (const auto color = m_model ? m_model->backgroundColor() : std::nullopt) {
+            tileColor = Palette::color(*color);
+        }
+        TilePainting::drawBackdrop(p, this, event->region(), tileColor);
+    }
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setOpacity(m_opacity);
     const QFont font = captionFont();

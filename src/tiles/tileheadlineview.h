@@ -43,12 +43,14 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QString captionText() const;
+    QSize measuredHint() const;
     void refreshCaption(bool animated = false);
     void kindChanged();
     void setDisplayText(const QString &text, bool animated);
@@ -67,7 +69,7 @@ private:
     std::optional<QString> m_seenHeading;
     LatestValueLimiter *m_limiter;
     QString m_previousText;
-    QSize m_laidOutHint;
+    QSize m_hint;
     QVariantAnimation m_fade;
     bool m_pressed = false;
 };

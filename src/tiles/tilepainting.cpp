@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QRegion>
 #include <QTextLayout>
 #include <QWidget>
 #include <QWindow>
@@ -144,6 +145,35 @@ void TilePainting::drawText(QPainter &painter, const QRectF &rect, const QString
                             const QFont &font, const QColor &color, bool shadow,
                             Qt::Alignment alignment) {
     drawTextBlock(painter, layoutText(rect, text, font, alignment), font, color, shadow);
+}
+
+QLinearGradient TilePainting::windowGradient(qreal height) {
+    QLinearGradient gradient(0, 0, 0, height);
+    gradient.setColorAt(0, Palette::tilePink());
+    gradient.setColorAt(1, Palette::tilePurple());
+    return gradient;
+}
+
+bool TilePainting::isOverTileGradient(const QWidget *widget) {
+    return widget && widget->window()->property(gradientWindowProperty).toBool();
+}
+
+void TilePainting::drawBackdrop(QPainter &painter, const QWidget *widget, const QRegion &region,
+                                const std::optional<QColor> &tileColor) {
+    const QWidget *window = widget->window();
+    // The window's gradient in the widget's coordinates, so each pixel gets the colour the
+    // window gives it.
+    const qreal top = widget->mapTo(window, QPoint(0, 0)).y();
+    QLinearGradient gradient = windowGradient(window->height());
+    gradient.setStart(0, -top);
+    gradient.setFinalStop(0, window->height() - top);
+    // One fill over the region's bounds: the painter of a paint event is clipped to the
+    // region already, and each fill of a gradient costs a look-up of its colour table.
+    const QRect bounds = region.boundingRect();
+    painter.fillRect(bounds, gradient);
+    if (tileColor) {
+        painter.fillRect(bounds, *tileColor);
+    }
 }
 
 bool TilePainting::isOnScreen(const QWidget *widget) {

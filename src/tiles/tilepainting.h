@@ -2,12 +2,16 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLinearGradient>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+
 class QPainter;
+class QRegion;
 class QWidget;
 
 /// Drawing helpers shared by the tile content views. Text is always laid out as plain text
@@ -42,6 +46,19 @@ void drawText(QPainter &painter, const QRectF &rect, const QString &text, const 
 /// minimised, not on another desktop). A view that is not on screen skips its redraws and
 /// animations; its window repaints it whole when it is exposed again.
 bool isOnScreen(const QWidget *widget);
+/// The name of the dynamic property (bool) of a window whose whole background is the tile
+/// gradient, as a tile window's: a view in it may paint what lies under it itself and be
+/// opaque, so a redraw of the view does not repaint the window and the tile frame beneath it.
+inline constexpr const char *gradientWindowProperty = "quorbelTileGradient";
+/// The tile gradient of a window `height` high: pink at its top to purple at its bottom.
+QLinearGradient windowGradient(qreal height);
+/// Whether `widget` sits in a window painted with the tile gradient.
+bool isOverTileGradient(const QWidget *widget);
+/// Paints `region` of `widget` (in its coordinates) as its window and its tile show there:
+/// the window's tile gradient, under the tile's own colour if it has one. Fills the region's
+/// bounds, so the painter must be clipped to the region (as in a paint event of it).
+void drawBackdrop(QPainter &painter, const QWidget *widget, const QRegion &region,
+                  const std::optional<QColor> &tileColor);
 /// The one-line width of `text` in `font`.
 qreal textWidth(const QString &text, const QFont &font);
 /// The placeholder of an empty tile: `lines` thin rules (1 or 2) in a frame 30 high and at most

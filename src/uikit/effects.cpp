@@ -1,5 +1,7 @@
 #include "uikit/effects.h"
 
+#include "uikit/stepclock.h"
+
 #include <QtMath>
 
 #include <algorithm>
@@ -42,15 +44,20 @@ JumpEffect::JumpEffect(qreal height, QObject *parent)
         m_offset = 0;
         emit offsetChanged(m_offset);
     });
-    m_stepTimer.setSingleShot(true);
-    m_stepTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_stepTimer, &QTimer::timeout, this, &JumpEffect::stepReached);
+}
+
+JumpEffect::~JumpEffect() {
+    StepClock::cancel(this);
+}
+
+bool JumpEffect::isRunning() const {
+    return m_animation.state() == QAbstractAnimation::Running || StepClock::isScheduled(this);
 }
 
 void JumpEffect::play() {
     ++m_playCount;
     m_animation.stop();
-    m_stepTimer.stop();
+    StepClock::cancel(this);
     if (m_step <= 0) {
         m_animation.start();
         return;
@@ -91,5 +98,5 @@ void JumpEffect::stepReached() {
     }
     // One millisecond late, so the level has changed when the timer fires.
     const qreal dueMs = next * durationMs - qreal(m_clock.nsecsElapsed()) / 1e6;
-    m_stepTimer.start(std::max(1, int(std::ceil(dueMs)) + 1));
+    StepClock::schedule(this, std::max(1, int(std::ceil(dueMs)) + 1), [this] { stepReached(); });
 }

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRectF>
-#include <QTimer>
 #include <QTransform>
 #include <QVariantAnimation>
 
@@ -37,19 +36,19 @@ public:
     static constexpr int durationMs = 300;
 
     explicit JumpEffect(qreal height, QObject *parent = nullptr);
+    ~JumpEffect() override;
 
     void play();
     /// The vertical displacement now: 0 at rest, down to -height at the top of the hop.
     qreal offset() const { return m_offset; }
     qreal height() const { return m_height; }
-    bool isRunning() const {
-        return m_animation.state() == QAbstractAnimation::Running || m_stepTimer.isActive();
-    }
+    bool isRunning() const;
     /// How often the effect has been played, for tests.
     int playCount() const { return m_playCount; }
     /// With a step (a device pixel, say), the offset moves in whole steps, the nearest to the
     /// hop, and changes only at the moments the hop reaches the next one: a few timer events
-    /// a hop instead of a frame each 16 ms. 0 (the default) follows every frame.
+    /// a hop instead of a frame each 16 ms, on the shared `StepClock`, so hops begun together
+    /// step together. 0 (the default) follows every frame.
     void setStep(qreal step);
     qreal step() const { return m_step; }
 
@@ -64,6 +63,5 @@ private:
     int m_playCount = 0;
     qreal m_step = 0;
     QVariantAnimation m_animation;
-    QTimer m_stepTimer;
     QElapsedTimer m_clock;
 };

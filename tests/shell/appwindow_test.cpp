@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +176,25 @@ private slots:
         QTRY_VERIFY(window->grid()->gridSize().width() > oneTile.width());
         QTRY_COMPARE(window->centralWidget()->size(),
                      window->grid()->gridSize() + QSize(0, AppWindow::titleBarStrip));
+        window->close();
+        QTRY_COMPARE(m_sources.size(), 0);
+    }
+
+    void tilesOfOneBurstAreLaidOutOnce() {
+        auto *window = new AppWindow(LaunchArguments{"/tmp/burst.log", {}}, m_preferences.get(),
+                                     &AlertQueue::shared());
+        window->show();
+        QTRY_COMPARE(m_sources.size(), 1);
+        QTRY_COMPARE(window->findChildren<TileView *>().size(), 1);
+        QSignalSpy rebuilds(window->grid(), &TileGrid::rebuilt);
+        // Four new headings in one read: four tiles, one rebuild of the grid and the window.
+        for (const char *line : {"cpu: 42", "memory: 75", "disk: 9", "queue: 3"}) {
+            m_sources.constFirst()->deliver(QString::fromLatin1(line));
+        }
+        QTRY_COMPARE(window->findChildren<TileView *>().size(), 5);
+        QCOMPARE(rebuilds.count(), 1);
+        QCOMPARE(window->centralWidget()->size(),
+                 window->grid()->gridSize() + QSize(0, AppWindow::titleBarStrip));
         window->close();
         QTRY_COMPARE(m_sources.size(), 0);
     }

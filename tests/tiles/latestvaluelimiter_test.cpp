@@ -1,7 +1,9 @@
 #include "tiles/latestvaluelimiter.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 class LatestValueLimiterTest : public QObject {
     Q_OBJECT
@@ -59,6 +61,52 @@ private slots:
         QVERIFY(received.size() <= 1);
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
         QCOMPARE(received.last(), i);
+    }
+
+    void busyLimitersBegunApartDeliverInStep() {
+        // Two views kept busy, their streams begun at different moments: after the second
+        // interval their deliveries come in one timer event, so their window repaints once.
+        // Run by an event loop, not by polling: a poll that sleeps lets timers gather by
+        // chance.
+        QObject owner;
+        LatestValueLimiter first(40, &owner);
+        LatestValueLimiter second(40, &owner);
+        QList<int> log;
+        QEventLoop loop;
+        // Each delivery posts a marker, run after every delivery of its timer event.
+        const auto delivered = [&](int which) {
+            log << which;
+            QTimer::singleShot(0, &owner, [&] { log << 0; });
+        };
+        first.setDelivery([&] { delivered(1); });
+        second.setDelivery([&] { delivered(2); });
+        const auto inStep = [&log] {
+            for (qsizetype i = 4; i < log.size(); ++i) {
+                if (log.at(i) + log.at(i - 1) == 3 && log.at(i) != log.at(i - 1)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTimer feeder;
+        QObject::connect(&feeder, &QTimer::timeout, &owner, [&] {
+            first.request();
+            second.request();
+            if (inStep()) {
+                loop.quit();
+            }
+        });
+        first.request();
+        QTimer::singleShot(15, &owner, [&] {
+            second.request();
+            feeder.start(1);
+        });
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QVERIFY2(
+            inStep(),
+            qPrintable(
+                QStringLiteral("deliveries and markers: %1").arg(QString::number(log.size()))));
     }
 
     void cancelDropsTheWaitingValue() {

@@ -1,8 +1,10 @@
 #include "tiles/gradientslider.h"
 #include "uikit/effects.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -39,9 +41,20 @@ private slots:
         JumpEffect jump(height);
         jump.setStep(step);
         QList<qreal> offsets;
-        connect(&jump, &JumpEffect::offsetChanged, &jump, [&](qreal offset) { offsets << offset; });
+        // Run by an event loop, not by polling: a poll that sleeps between looks would see
+        // the steps late, and late steps skip levels.
+        QEventLoop loop;
+        connect(&jump, &JumpEffect::offsetChanged, &jump, [&](qreal offset) {
+            offsets << offset;
+            if (offset == 0) {
+                loop.quit();
+            }
+        });
         jump.play();
         QVERIFY(jump.isRunning());
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        // At rest now; the hop's time still runs out.
         QTRY_VERIFY_WITH_TIMEOUT(!jump.isRunning(), 5000);
         QCOMPARE(jump.offset(), 0.0);
         // Up one step at a time to the top, and back down the same way to rest.
