@@ -144,7 +144,13 @@ WelcomeWindow::WelcomeWindow(PreferencesModel *preferences, Services services, c
 
     connect(m_model, &WelcomeModel::recentProcessesChanged, this,
             &WelcomeWindow::rebuildRecentSection);
-    rebuildRecentSection();
+    // Built with the stored list from the start; coming on screen loads it again, which
+    // rebuilds nothing unless the list changed meanwhile.
+    if (m_preferences) {
+        m_model->loadRecents(*m_preferences);
+    } else {
+        rebuildRecentSection();
+    }
     applyColors();
 }
 
@@ -266,11 +272,15 @@ QWidget *WelcomeWindow::makeListColumn() {
 }
 
 void WelcomeWindow::rebuildRecentSection() {
+    const QList<RecentProcess> shown = m_model->shownProcesses();
+    if (m_builtRecents == shown) {
+        return;
+    }
+    m_builtRecents = shown;
     while (QLayoutItem *item = m_recentRows->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const QList<RecentProcess> shown = m_model->shownProcesses();
     QPointer<WelcomeWindow> self(this);
     QWidget *previous = m_openSettings;
     if (m_gettingStarted && m_openSettings) {

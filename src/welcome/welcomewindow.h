@@ -1,7 +1,9 @@
 #pragma once
 
+#include "welcome/recentprocess.h"
 #include "welcome/whatsnewsheet.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -83,6 +85,8 @@ private:
     QWidget *m_recentSection = nullptr;
     QVBoxLayout *m_recentRows = nullptr;
     QLabel *m_recentHeader = nullptr;
+    /// The entries the recent section has rows for; none before its first build.
+    std::optional<QList<RecentProcess>> m_builtRecents;
     QLabel *m_version = nullptr;
     QLabel *m_subtitle = nullptr;
     WelcomeButton *m_gettingStarted = nullptr;
