@@ -13,13 +13,17 @@
 #include "storage/alertqueue.h"
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
+#include "uikit/deferrediconstyle.h"
 #include "uikit/palette.h"
 #include "welcome/welcomesetup.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include <csignal>
 #include <optional>
@@ -78,6 +82,21 @@ std::optional<int> handOver(SingleInstance &instance, const QStringList &argumen
     return std::nullopt;
 }
 
+// The first window's menu bar asks the session bus for a desktop-wide menu, and the
+// accessibility bridge asks it for the accessibility bus; both wait until the connection is
+// made (where no bus runs, until an attempt to start one has failed). Made on a thread of its
+// own while the window is built, the connection is ready by then.
+void connectSessionBusAhead() {
+    QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
+}
+
+// The first text laid out waits for the list of installed fonts (fontconfig reads its
+// configuration and caches for it); read on a thread of its own meanwhile, the list is there
+// or nearly so when the window measures its first line.
+void loadFontListAhead() {
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+}
+
 // With QUORBEL_PRINT_WINDOWS set, each window that opens prints the titles of the windows on
 // screen to standard error, so a script or the smoke test sees them without a window system.
 void printWindowsOnOpening(TileApp &app) {
@@ -110,8 +129,11 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(QUORBEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quorbel"));
     QApplication app(argc, argv);
+    connectSessionBusAhead();
+    loadFontListAhead();
     app.setQuitOnLastWindowClosed(false);
     Palette::applyAppearanceFromEnvironment();
+    DeferredIconStyle::install();
     // Another launch may have become the running instance meanwhile. Without a socket of
     // its own and nobody to hand over to, quorbel still runs, alone.
     if (!instance.listen()) {
