@@ -240,10 +240,10 @@ QWidget *WelcomeWindow::makeListColumn() {
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(0);
     m_recentHeader =
-        new QLabel(InlineMarkup::localizedHtml(QStringLiteral("Recently used")), m_recentSection);
+        TextLabel::rich(InlineMarkup::localizedHtml(QStringLiteral("Recently used")),
+                        TextStyle::smallCaps(TextStyle::font(TextStyle::Role::headline)),
+                        m_recentSection, TextLabel::Shape::line);
     m_recentHeader->setObjectName(QStringLiteral("recentHeader"));
-    m_recentHeader->setTextFormat(Qt::RichText);
-    m_recentHeader->setFont(TextStyle::smallCaps(TextStyle::font(TextStyle::Role::headline)));
     m_recentHeader->setContentsMargins(0, defaultPadding, 0, defaultPadding);
     section->addWidget(m_recentHeader);
     m_recentRows = new QVBoxLayout;
