@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include <future>
 #include <limits>
 
 namespace {
@@ -58,19 +60,25 @@ void setTextColor(QWidget *widget, const QColor &color) {
     widget->setPalette(colors);
 }
 
-QPixmap appIcon(qreal devicePixelRatio) {
+QImage appIcon(qreal devicePixelRatio) {
     QSvgRenderer svg(QStringLiteral(":/images/AppIcon.svg"));
     const QSizeF size = svg.defaultSize().isEmpty() ? QSizeF(1, 1) : QSizeF(svg.defaultSize());
     const QSize shown(iconWidth, qRound(iconWidth * size.height() / size.width()));
-    QPixmap pixmap(shown * devicePixelRatio);
-    pixmap.fill(Qt::transparent);
+    QImage image(shown * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     {
-        QPainter painter(&pixmap);
+        QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         svg.render(&painter);
     }
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    return pixmap;
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+// The icon's drawing holds a text, whose font is looked up and shaped as it is drawn: done on
+// a thread of its own while the rest of the window is built.
+std::future<QImage> appIconAhead(qreal devicePixelRatio) {
+    return std::async(std::launch::async, [devicePixelRatio] { return appIcon(devicePixelRatio); });
 }
 
 void closeKeyWindow() {
@@ -137,10 +145,11 @@ WelcomeWindow::WelcomeWindow(PreferencesModel *preferences, Services services, c
     // With the menu bar on top, the window keeps exactly the content's size: not resizable.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    std::future<QImage> icon = appIconAhead(qApp->devicePixelRatio());
     // Back to front: the bezel, the list laid on it, the header.
     m_bezel = new BezelView(m_content);
     m_listColumn = makeListColumn();
-    m_header = makeHeader(versionString(bundle));
+    m_header = makeHeader(versionString(bundle), QPixmap::fromImage(icon.get()));
 
     connect(m_model, &WelcomeModel::recentProcessesChanged, this,
             &WelcomeWindow::rebuildRecentSection);
@@ -154,7 +163,7 @@ WelcomeWindow::WelcomeWindow(PreferencesModel *preferences, Services services, c
     applyColors();
 }
 
-QWidget *WelcomeWindow::makeHeader(const QString &version) {
+QWidget *WelcomeWindow::makeHeader(const QString &version, const QPixmap &appIcon) {
     auto *header = new QWidget(m_content);
     header->setObjectName(QStringLiteral("welcomeHeader"));
     auto *column = new QVBoxLayout(header);
@@ -163,7 +172,7 @@ QWidget *WelcomeWindow::makeHeader(const QString &version) {
 
     auto *icon = new QLabel(header);
     icon->setObjectName(QStringLiteral("appIcon"));
-    icon->setPixmap(appIcon(qApp->devicePixelRatio()));
+    icon->setPixmap(appIcon);
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto *titleBlock = new QVBoxLayout;

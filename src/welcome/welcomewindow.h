@@ -14,6 +14,7 @@ class Bundle;
 class BezelView;
 class PreferencesModel;
 class QLabel;
+class QPixmap;
 class QVBoxLayout;
 class TileApp;
 class WelcomeButton;
@@ -66,7 +67,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QWidget *makeHeader(const QString &version);
+    QWidget *makeHeader(const QString &version, const QPixmap &appIcon);
     QWidget *makeListColumn();
     WelcomeButton *makeAddButton(const QString &symbol, const QString &key);
     void rebuildRecentSection();
