@@ -26,8 +26,10 @@
 #include <QThreadPool>
 
 #include <csignal>
+#include <fontconfig/fontconfig.h>
 #include <optional>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -90,11 +92,20 @@ void connectSessionBusAhead() {
     QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
 }
 
-// The first text laid out waits for the list of installed fonts (fontconfig reads its
-// configuration and caches for it); read on a thread of its own meanwhile, the list is there
-// or nearly so when the window measures its first line.
-void loadFontListAhead() {
-    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+// The first text a window lays out waits for fontconfig to read its configuration and font
+// caches, then for Qt's list of the installed fonts. The configuration needs no application
+// object, so it is read on a thread of its own from before there is one; the list follows
+// on the pool once the application exists.
+std::jthread readFontConfigurationAhead() {
+    return std::jthread([] { FcInit(); });
+}
+
+void loadFontListAhead(std::jthread &configuration) {
+    // The pool is done before the application object is gone, and so before `configuration`.
+    QThreadPool::globalInstance()->start([&configuration] {
+        configuration.join();
+        QFontDatabase::families();
+    });
 }
 
 // With QUORBEL_PRINT_WINDOWS set, each window that opens prints the titles of the windows on
@@ -128,9 +139,10 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("quorbel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORBEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quorbel"));
+    std::jthread fontConfiguration = readFontConfigurationAhead();
     QApplication app(argc, argv);
     connectSessionBusAhead();
-    loadFontListAhead();
+    loadFontListAhead(fontConfiguration);
     app.setQuitOnLastWindowClosed(false);
     Palette::applyAppearanceFromEnvironment();
     DeferredIconStyle::install();
