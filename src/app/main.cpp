@@ -87,7 +87,9 @@ std::optional<int> handOver(SingleInstance &instance, const QStringList &argumen
 // The first window's menu bar asks the session bus for a desktop-wide menu, and the
 // accessibility bridge asks it for the accessibility bus; both wait until the connection is
 // made (where no bus runs, until an attempt to start one has failed). Made on a thread of its
-// own while the window is built, the connection is ready by then.
+// own while the window is built, the connection is ready by then. Started just before the
+// window rather than with the application object: an attempt to start a bus forks the
+// process, and the main thread then takes a fault on its first write to each page it had.
 void connectSessionBusAhead() {
     QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
 }
@@ -141,7 +143,6 @@ int main(int argc, char *argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("quorbel"));
     std::jthread fontConfiguration = readFontConfigurationAhead();
     QApplication app(argc, argv);
-    connectSessionBusAhead();
     loadFontListAhead(fontConfiguration);
     app.setQuitOnLastWindowClosed(false);
     Palette::applyAppearanceFromEnvironment();
@@ -189,6 +190,7 @@ int main(int argc, char *argv[]) {
     QObject::connect(&instance, &SingleInstance::messageReceived, &delegate,
                      &AppDelegate::handleMessage);
 
+    connectSessionBusAhead();
     delegate.applicationDidFinishLaunching();
     // The first window is decided and shown before the event loop starts, as any Qt program
     // shows its first window: the work Qt queued while starting (the accessibility bus, the
