@@ -17,6 +17,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev         # Qt Core, Network, Widgets, Test, Svg; moc
     libpcre2-dev libsimdjson-dev libsystemd-dev         # patterns, JSON, the journal (log tool)
     libhyperscan-dev                                    # the tile matcher's prefilter (amd64)
+    libfontconfig-dev                                   # font configuration read ahead at start
     libbenchmark-dev                                    # bench/
     systemd coreutils                                   # journal tests (systemd-journald); tail -F
     xvfb xauth libxcb1-dev                              # screenshot runs; bench_startup watches X

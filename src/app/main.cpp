@@ -13,17 +13,23 @@
 #include "storage/alertqueue.h"
 #include "storage/diskstored.h"
 #include "storage/preferencesmodel.h"
+#include "uikit/deferrediconstyle.h"
 #include "uikit/palette.h"
 #include "welcome/welcomesetup.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include <csignal>
+#include <fontconfig/fontconfig.h>
 #include <optional>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +84,32 @@ std::optional<int> handOver(SingleInstance &instance, const QStringList &argumen
     return std::nullopt;
 }
 
+// The first window's menu bar asks the session bus for a desktop-wide menu, and the
+// accessibility bridge asks it for the accessibility bus; both wait until the connection is
+// made (where no bus runs, until an attempt to start one has failed). Made on a thread of its
+// own while the window is built, the connection is ready by then. Started just before the
+// window rather than with the application object: an attempt to start a bus forks the
+// process, and the main thread then takes a fault on its first write to each page it had.
+void connectSessionBusAhead() {
+    QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
+}
+
+// The first text a window lays out waits for fontconfig to read its configuration and font
+// caches, then for Qt's list of the installed fonts. The configuration needs no application
+// object, so it is read on a thread of its own from before there is one; the list follows
+// on the pool once the application exists.
+std::jthread readFontConfigurationAhead() {
+    return std::jthread([] { FcInit(); });
+}
+
+void loadFontListAhead(std::jthread &configuration) {
+    // The pool is done before the application object is gone, and so before `configuration`.
+    QThreadPool::globalInstance()->start([&configuration] {
+        configuration.join();
+        QFontDatabase::families();
+    });
+}
+
 // With QUORBEL_PRINT_WINDOWS set, each window that opens prints the titles of the windows on
 // screen to standard error, so a script or the smoke test sees them without a window system.
 void printWindowsOnOpening(TileApp &app) {
@@ -109,9 +141,12 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("quorbel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORBEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quorbel"));
+    std::jthread fontConfiguration = readFontConfigurationAhead();
     QApplication app(argc, argv);
+    loadFontListAhead(fontConfiguration);
     app.setQuitOnLastWindowClosed(false);
     Palette::applyAppearanceFromEnvironment();
+    DeferredIconStyle::install();
     // Another launch may have become the running instance meanwhile. Without a socket of
     // its own and nobody to hand over to, quorbel still runs, alone.
     if (!instance.listen()) {
@@ -155,6 +190,7 @@ int main(int argc, char *argv[]) {
     QObject::connect(&instance, &SingleInstance::messageReceived, &delegate,
                      &AppDelegate::handleMessage);
 
+    connectSessionBusAhead();
     delegate.applicationDidFinishLaunching();
     // The first window is decided and shown before the event loop starts, as any Qt program
     // shows its first window: the work Qt queued while starting (the accessibility bus, the

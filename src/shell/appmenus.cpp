@@ -6,6 +6,7 @@
 #include "shell/recentitemview.h"
 #include "shell/recentlist.h"
 #include "storage/localizable.h"
+#include "uikit/lazyiconengine.h"
 #include "uikit/symbolimage.h"
 
 #include <QAction>
@@ -121,12 +122,15 @@ QMenu *AppMenus::buildApplicationMenu(QMenuBar *bar) {
 QMenu *AppMenus::buildFileMenu(QMenuBar *bar) {
     QMenu *menu = bar->addMenu(text(u"File"));
     menu->setObjectName(u"File"_qs);
-    // Drawn in the menu's own text colour, so that the symbol stays visible on a dark menu.
-    QIcon plus;
-    for (qreal ratio : {1.0, 2.0}) {
-        plus.addPixmap(SymbolImage::pixmap(u"plus"_qs, 16,
-                                           menu->palette().color(QPalette::WindowText), ratio));
-    }
+    // Drawn in the menu's own text colour, so that the symbol stays visible on a dark menu;
+    // rendered when the menu first opens.
+    const QIcon plus = LazyIconEngine::icon([color = menu->palette().color(QPalette::WindowText)] {
+        QIcon icon;
+        for (qreal ratio : {1.0, 2.0}) {
+            icon.addPixmap(SymbolImage::pixmap(u"plus"_qs, 16, color, ratio));
+        }
+        return icon;
+    });
     addItem(menu, u"AddApp"_qs, QKeySequence(Qt::CTRL | Qt::Key_N), this, [this] {
         addApp();
     })->setIcon(plus);

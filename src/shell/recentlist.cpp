@@ -3,6 +3,7 @@
 #include "shell/recentitemview.h"
 #include "storage/localizable.h"
 #include "storage/recentitem.h"
+#include "uikit/lazyiconengine.h"
 
 #include <QMenu>
 
@@ -34,7 +35,9 @@ void RecentList::rebuild() {
         // A path can hold "&"; keep it from turning into a mnemonic.
         QString label = name;
         label.replace(u'&', u"&&"_qs);
-        QAction *item = m_menu->addAction(RecentItemView::symbolIcon(name), label);
+        // The symbol is rendered when the menu opens, not each time the list is rebuilt.
+        QAction *item = m_menu->addAction(
+            LazyIconEngine::icon([name] { return RecentItemView::symbolIcon(name); }), label);
         item->setData(name);
         item->setToolTip(RecentItemView::toolTipText(name));
         connect(item, &QAction::triggered, this, [this, name] {

@@ -5,7 +5,7 @@
 #include <QStyleOption>
 
 AppearanceStyle::AppearanceStyle()
-    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    : DeferredIconStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 QColor AppearanceStyle::checkBoxEdge(const QPalette &palette) {
     // Half way from the window to its text: at least 3:1 against the window and the list
@@ -19,7 +19,7 @@ QColor AppearanceStyle::checkBoxEdge(const QPalette &palette) {
 
 void AppearanceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                     QPainter *painter, const QWidget *widget) const {
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    DeferredIconStyle::drawPrimitive(element, option, painter, widget);
     // Fusion outlines a box that has the keyboard focus in the highlight colour; that one
     // stays.
     const bool focusMarked =

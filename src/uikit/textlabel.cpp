@@ -7,12 +7,16 @@ namespace {
 QLabel *label(const QString &text, Qt::TextFormat format, const QFont &font, QWidget *parent,
               TextLabel::Shape shape) {
     auto *label = new QLabel(parent);
-    label->setTextFormat(format);
-    label->setText(text);
+    // Font and wrapping before the text: a rich text is laid out as it is set, and again
+    // for each change after it.
     label->setFont(font);
-    label->setOpenExternalLinks(false);
+    label->setTextFormat(format);
     if (shape == TextLabel::Shape::paragraph) {
         label->setWordWrap(true);
+    }
+    label->setText(text);
+    label->setOpenExternalLinks(false);
+    if (shape == TextLabel::Shape::paragraph) {
         if (format == Qt::RichText) {
             label->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
                                            Qt::LinksAccessibleByKeyboard);

@@ -54,9 +54,13 @@ int WelcomeButton::symbolSide() const {
 }
 
 QSizeF WelcomeButton::textSize() const {
-    QTextDocument document;
-    setUp(document, m_html, font());
-    return {document.idealWidth(), document.size().height()};
+    // Asked again and again while a window lays out; the text changes with the font alone.
+    if (!m_textSize || m_textSize->first != font()) {
+        QTextDocument document;
+        setUp(document, m_html, font());
+        m_textSize.emplace(font(), QSizeF(document.idealWidth(), document.size().height()));
+    }
+    return m_textSize->second;
 }
 
 QSize WelcomeButton::sizeHint() const {

@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <QSizeF>
 #include <QString>
+
+#include <optional>
+#include <utility>
 
 /// A borderless button of the welcome window: a blue symbol followed by a rich text (a
 /// localised text with its mark-up) in the primary colour, blue while `setTextHighlighted` is
@@ -38,6 +42,8 @@ private:
 
     QString m_symbol;
     QString m_html;
+    /// The laid-out text's size and the font it was measured in.
+    mutable std::optional<std::pair<QFont, QSizeF>> m_textSize;
     QFont m_symbolFont;
     int m_symbolPadding;
     bool m_textHighlighted = false;

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include <future>
 #include <limits>
 
 namespace {
@@ -58,19 +60,25 @@ void setTextColor(QWidget *widget, const QColor &color) {
     widget->setPalette(colors);
 }
 
-QPixmap appIcon(qreal devicePixelRatio) {
+QImage appIcon(qreal devicePixelRatio) {
     QSvgRenderer svg(QStringLiteral(":/images/AppIcon.svg"));
     const QSizeF size = svg.defaultSize().isEmpty() ? QSizeF(1, 1) : QSizeF(svg.defaultSize());
     const QSize shown(iconWidth, qRound(iconWidth * size.height() / size.width()));
-    QPixmap pixmap(shown * devicePixelRatio);
-    pixmap.fill(Qt::transparent);
+    QImage image(shown * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     {
-        QPainter painter(&pixmap);
+        QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         svg.render(&painter);
     }
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    return pixmap;
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+// The icon's drawing holds a text, whose font is looked up and shaped as it is drawn: done on
+// a thread of its own while the rest of the window is built.
+std::future<QImage> appIconAhead(qreal devicePixelRatio) {
+    return std::async(std::launch::async, [devicePixelRatio] { return appIcon(devicePixelRatio); });
 }
 
 void closeKeyWindow() {
@@ -137,18 +145,25 @@ WelcomeWindow::WelcomeWindow(PreferencesModel *preferences, Services services, c
     // With the menu bar on top, the window keeps exactly the content's size: not resizable.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    std::future<QImage> icon = appIconAhead(qApp->devicePixelRatio());
     // Back to front: the bezel, the list laid on it, the header.
     m_bezel = new BezelView(m_content);
     m_listColumn = makeListColumn();
-    m_header = makeHeader(versionString(bundle));
+    m_header = makeHeader(versionString(bundle), QPixmap::fromImage(icon.get()));
 
     connect(m_model, &WelcomeModel::recentProcessesChanged, this,
             &WelcomeWindow::rebuildRecentSection);
-    rebuildRecentSection();
+    // Built with the stored list from the start; coming on screen loads it again, which
+    // rebuilds nothing unless the list changed meanwhile.
+    if (m_preferences) {
+        m_model->loadRecents(*m_preferences);
+    } else {
+        rebuildRecentSection();
+    }
     applyColors();
 }
 
-QWidget *WelcomeWindow::makeHeader(const QString &version) {
+QWidget *WelcomeWindow::makeHeader(const QString &version, const QPixmap &appIcon) {
     auto *header = new QWidget(m_content);
     header->setObjectName(QStringLiteral("welcomeHeader"));
     auto *column = new QVBoxLayout(header);
@@ -157,7 +172,7 @@ QWidget *WelcomeWindow::makeHeader(const QString &version) {
 
     auto *icon = new QLabel(header);
     icon->setObjectName(QStringLiteral("appIcon"));
-    icon->setPixmap(appIcon(qApp->devicePixelRatio()));
+    icon->setPixmap(appIcon);
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto *titleBlock = new QVBoxLayout;
@@ -234,10 +249,10 @@ QWidget *WelcomeWindow::makeListColumn() {
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(0);
     m_recentHeader =
-        new QLabel(InlineMarkup::localizedHtml(QStringLiteral("Recently used")), m_recentSection);
+        TextLabel::rich(InlineMarkup::localizedHtml(QStringLiteral("Recently used")),
+                        TextStyle::smallCaps(TextStyle::font(TextStyle::Role::headline)),
+                        m_recentSection, TextLabel::Shape::line);
     m_recentHeader->setObjectName(QStringLiteral("recentHeader"));
-    m_recentHeader->setTextFormat(Qt::RichText);
-    m_recentHeader->setFont(TextStyle::smallCaps(TextStyle::font(TextStyle::Role::headline)));
     m_recentHeader->setContentsMargins(0, defaultPadding, 0, defaultPadding);
     section->addWidget(m_recentHeader);
     m_recentRows = new QVBoxLayout;
@@ -266,11 +281,15 @@ QWidget *WelcomeWindow::makeListColumn() {
 }
 
 void WelcomeWindow::rebuildRecentSection() {
+    const QList<RecentProcess> shown = m_model->shownProcesses();
+    if (m_builtRecents == shown) {
+        return;
+    }
+    m_builtRecents = shown;
     while (QLayoutItem *item = m_recentRows->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const QList<RecentProcess> shown = m_model->shownProcesses();
     QPointer<WelcomeWindow> self(this);
     QWidget *previous = m_openSettings;
     if (m_gettingStarted && m_openSettings) {

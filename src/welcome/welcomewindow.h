@@ -1,7 +1,9 @@
 #pragma once
 
+#include "welcome/recentprocess.h"
 #include "welcome/whatsnewsheet.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -12,6 +14,7 @@ class Bundle;
 class BezelView;
 class PreferencesModel;
 class QLabel;
+class QPixmap;
 class QVBoxLayout;
 class TileApp;
 class WelcomeButton;
@@ -64,7 +67,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QWidget *makeHeader(const QString &version);
+    QWidget *makeHeader(const QString &version, const QPixmap &appIcon);
     QWidget *makeListColumn();
     WelcomeButton *makeAddButton(const QString &symbol, const QString &key);
     void rebuildRecentSection();
@@ -83,6 +86,8 @@ private:
     QWidget *m_recentSection = nullptr;
     QVBoxLayout *m_recentRows = nullptr;
     QLabel *m_recentHeader = nullptr;
+    /// The entries the recent section has rows for; none before its first build.
+    std::optional<QList<RecentProcess>> m_builtRecents;
     QLabel *m_version = nullptr;
     QLabel *m_subtitle = nullptr;
     WelcomeButton *m_gettingStarted = nullptr;

@@ -170,6 +170,33 @@ private slots:
         QCOMPARE(rowNames(again), (QStringList{"second", "first"}));
     }
 
+    void rowsAreBuiltOnceForAnUnchangedList() {
+        m_preferences->addRecent("first");
+        m_preferences->addRecent("second");
+        WelcomeWindow window(m_preferences.get(), {}, Bundle::main(),
+                             {"0.1.0", WhatsNewProvider().whatsNewCollection(), {}, {}});
+        // The rows stand before the window comes on screen, so its first frame shows them.
+        QCOMPARE(rowNames(&window), (QStringList{"second", "first"}));
+        QList<QPointer<RecentItemView>> rows;
+        for (RecentItemView *row : window.findChildren<RecentItemView *>()) {
+            rows.append(row);
+        }
+
+        window.show();
+        MainQueue::runPending();
+        QCOMPARE(rowNames(&window), (QStringList{"second", "first"}));
+        for (const QPointer<RecentItemView> &row : std::as_const(rows)) {
+            QVERIFY(!row.isNull());
+        }
+
+        // A list that changed while the window was away is rebuilt when it comes back.
+        window.hide();
+        m_preferences->addRecent("third");
+        window.show();
+        MainQueue::runPending();
+        QCOMPARE(rowNames(&window), (QStringList{"third", "second", "first"}));
+    }
+
     void rowOpensTileWindowAndClosesEveryWelcomeTwoTurnsLater() {
         m_preferences->addRecent("pipewire");
         WelcomeWindow *clicked = openWelcome();
