@@ -24,6 +24,12 @@ bool isAsciiAlphanumeric(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// What the escape "\<escaped>" stands for when it is a character itself (escaped ASCII
+// punctuation), or 0: "\s", "\x41" or "\K" are no character of the text.
+char escapedCharacter(char escaped) {
+    return !isAsciiAlphanumeric(escaped) && escaped > 0x20 && escaped < 0x7F ? escaped : 0;
+}
+
 // An alternative anywhere may do without a literal; "(?" may switch caselessness or the
 // reading of blanks, or look behind; "(*" sets options; quoting hides syntax.
 bool isReadable(std::string_view text) {
@@ -54,10 +60,7 @@ std::string LiteralFilter::requiredCharacters(const QString &pattern) {
             if (pos + 1 >= text.size()) {
                 return {};
             }
-            const char escaped = text[pos + 1];
-            if (!isAsciiAlphanumeric(escaped) && escaped > 0x20 && escaped < 0x7F) {
-                plain = escaped;
-            }
+            plain = escapedCharacter(text[pos + 1]);
             width = 2;
         } else if (c == '[') {
             // A class stands for one character of many: passed over to its end.
@@ -115,11 +118,10 @@ std::string LiteralFilter::leadingLiteral(const QString &pattern) {
             if (pos + 1 >= text.size()) {
                 break;
             }
-            const char escaped = text[pos + 1];
-            if (isAsciiAlphanumeric(escaped) || escaped < 0x21 || escaped > 0x7E) {
+            plain = escapedCharacter(text[pos + 1]);
+            if (plain == 0) {
                 break;
             }
-            plain = escaped;
             width = 2;
         } else if (isSyntax(c) || c < 0x20 || c > 0x7E) {
             break;
