@@ -2,8 +2,6 @@
 
 #include "engine/linescanner.h"
 
-#include <algorithm>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -81,10 +79,7 @@ void MatchAhead::matchLine(std::string_view line, Outcome &outcome,
     bool matched = false;
     const auto trySlot = [&](std::size_t index) {
         const Slot &slot = m_slots[index];
-        if (slot.required != 0 && !holds(line, slot.required)) {
-            return;
-        }
-        const Regex::Found found = slot.regex.find(line, 1);
+        const Regex::Found found = find(slot.regex, slot.required, line);
         if (found.stopped) [[unlikely]] {
             outcome.captures.push_back({0, 0, std::uint16_t(index), true});
             matched = true;
@@ -106,11 +101,7 @@ void MatchAhead::matchLine(std::string_view line, Outcome &outcome,
                 candidates.clear();
                 m_literals.scan(line, candidates);
                 candidates.insert(candidates.end(), m_unfiltered.begin(), m_unfiltered.end());
-                if (candidates.size() > 1) {
-                    std::sort(candidates.begin(), candidates.end());
-                    candidates.erase(std::unique(candidates.begin(), candidates.end()),
-                                     candidates.end());
-                }
+                inSlotOrder(candidates);
                 for (const int index : candidates) {
                     trySlot(std::size_t(index));
                 }

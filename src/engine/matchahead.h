@@ -3,6 +3,7 @@
 #include "engine/literalfilter.h"
 #include "engine/regex.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -108,6 +109,23 @@ public:
             }
         }
         return false;
+    }
+
+    /// The first match of `regex` in `line` and its group 1, unless the line lacks the
+    /// character `required` (0: none), which every match holds: one rule for both threads.
+    static Regex::Found find(const Regex &regex, char required, std::string_view line) {
+        if (required != 0 && !holds(line, required)) {
+            return {};
+        }
+        return regex.find(line, 1);
+    }
+    /// Puts the slots the filters let through in slot order, each once: one line's values
+    /// come out in the order of the tiles.
+    static void inSlotOrder(std::vector<int> &candidates) {
+        if (candidates.size() > 1) {
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
     }
 
 private:

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 
 namespace {
 
@@ -285,10 +284,7 @@ void TileMatcher::rebuild() {
 
 bool TileMatcher::trySlot(const Slot &slot, int index, std::string_view line,
                           std::vector<Capture> &captures) {
-    if (slot.required != 0 && !MatchAhead::holds(line, slot.required)) {
-        return false;
-    }
-    const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
+    const Regex::Found found = matchLine(*slot.tile, slot.regex, line, slot.required);
     if (found.stopped) [[unlikely]] {
         // Not known to be unmatched: the line may belong to this tile, so no group makes a
         // tile of it.
@@ -370,10 +366,7 @@ bool TileMatcher::feedLine(const Table &current, std::string_view line) {
     // One line's values come out in the order of the tiles and are queued as they come:
     // queueing runs nothing that could change the table.
     for (const Slot &slot : current.patterns) {
-        if (slot.required != 0 && !MatchAhead::holds(line, slot.required)) {
-            continue;
-        }
-        const Regex::Found found = matchLine(*slot.tile, slot.regex, line);
+        const Regex::Found found = matchLine(*slot.tile, slot.regex, line, slot.required);
         if (found.groupSet) {
             queueValue(slot.tile, found.group);
         }
@@ -475,11 +468,7 @@ bool TileMatcher::matchCandidates(const Table &current, std::string_view line,
         current.literals.scan(line, candidates);
         candidates.insert(candidates.end(), current.unfiltered.begin(), current.unfiltered.end());
     }
-    if (candidates.size() > 1) {
-        // In slot order, each once: one line's values come out in the order of the tiles.
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    }
+    MatchAhead::inSlotOrder(candidates);
     bool matched = false;
     for (const int i : candidates) {
         matched = trySlot(current.patterns[std::size_t(i)], i, line, captures) || matched;

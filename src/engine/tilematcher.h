@@ -11,7 +11,6 @@
 #include <QPointer>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -118,8 +117,11 @@ public:
     /// The one per-line rule of a tile: the first match of its compiled pattern `regex` in
     /// `line`. A search stopped at its bounds is not a match, and is counted on the tile and
     /// noted (TileModel::noteStoppedLine()); group 1 unset is a match without a value.
-    static Regex::Found matchLine(TileModel &tile, const Regex &regex, std::string_view line) {
-        Regex::Found found = regex.find(line, 1);
+    /// `required`: a character every match holds (0: none), which spares the search of a line
+    /// without it.
+    static Regex::Found matchLine(TileModel &tile, const Regex &regex, std::string_view line,
+                                  char required = 0) {
+        Regex::Found found = MatchAhead::find(regex, required, line);
         if (found.stopped) [[unlikely]] {
             tile.noteStoppedLine(regex.pattern());
         }
