@@ -209,7 +209,7 @@ __m128i folded(__m128i bytes) {
 // Calls `block(first, second, base, wanted)` for the positions of `line` (at least two bytes)
 // sixteen at a time: `first` holds the bytes from `base` on, `second` those from `base + 1`,
 // `wanted` has a bit for each position of the block that begins a pair not seen yet. Inlined
-// into each scan, so that a block that needs a byte shuffle is compiled with it.
+// into the scan, so that its block, which needs a byte shuffle, is compiled with one.
 template <typename Block>
 [[gnu::always_inline]] inline void forEachBlock(std::string_view line, Block &block) {
     const char *data = line.data();

@@ -277,6 +277,17 @@ struct LogProcess::State {
     std::size_t maximumInFlight = kDefaultMaximumInFlight;
     std::shared_ptr<Flags> flags = std::make_shared<Flags>();
 
+    // The one output callback is replaced as a whole: each setter drops all of them (and
+    // what the readers would match ahead with) before it sets its own.
+    void dropOutput(bool wanted) {
+        flags->wantsOutput = wanted;
+        handleOutput.reset();
+        handleOutputUtf8.reset();
+        handleOutputAhead.reset();
+        const std::lock_guard lock(flags->aheadMutex);
+        flags->ahead.reset();
+    }
+
     void ended(const std::shared_ptr<Session> &session, qint32 status) {
         if (current == session) {
             current.reset();
@@ -690,13 +701,7 @@ const InputProvider::OutputHandler &LogProcess::handleOutput() const {
 }
 
 void LogProcess::setHandleOutput(InputProvider::OutputHandler handler) {
-    m_state->flags->wantsOutput = bool(handler);
-    m_state->handleOutputUtf8.reset();
-    m_state->handleOutputAhead.reset();
-    {
-        const std::lock_guard lock(m_state->flags->aheadMutex);
-        m_state->flags->ahead.reset();
-    }
+    m_state->dropOutput(bool(handler));
     m_state->handleOutput =
         handler ? std::make_shared<const InputProvider::OutputHandler>(std::move(handler))
                 : nullptr;
@@ -704,12 +709,10 @@ void LogProcess::setHandleOutput(InputProvider::OutputHandler handler) {
 
 void LogProcess::setHandleOutputAhead(InputProvider::Utf8AheadOutputHandler handler,
                                       std::shared_ptr<MatchAhead::Latest> latest) {
-    m_state->flags->wantsOutput = bool(handler);
-    m_state->handleOutput.reset();
-    m_state->handleOutputUtf8.reset();
-    {
+    m_state->dropOutput(bool(handler));
+    if (handler) {
         const std::lock_guard lock(m_state->flags->aheadMutex);
-        m_state->flags->ahead = handler ? std::move(latest) : nullptr;
+        m_state->flags->ahead = std::move(latest);
     }
     m_state->handleOutputAhead =
         handler ? std::make_shared<const InputProvider::Utf8AheadOutputHandler>(std::move(handler))
@@ -717,13 +720,7 @@ void LogProcess::setHandleOutputAhead(InputProvider::Utf8AheadOutputHandler hand
 }
 
 void LogProcess::setHandleOutputUtf8(InputProvider::Utf8OutputHandler handler) {
-    m_state->flags->wantsOutput = bool(handler);
-    m_state->handleOutput.reset();
-    m_state->handleOutputAhead.reset();
-    {
-        const std::lock_guard lock(m_state->flags->aheadMutex);
-        m_state->flags->ahead.reset();
-    }
+    m_state->dropOutput(bool(handler));
     m_state->handleOutputUtf8 =
         handler ? std::make_shared<const InputProvider::Utf8OutputHandler>(std::move(handler))
                 : nullptr;
