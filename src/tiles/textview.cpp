@@ -76,22 +76,14 @@ void TextView::jumpMoved() {
 }
 
 bool TextView::event(QEvent *event) {
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
-        // Over the tile gradient the view paints its own background and is opaque: each step
-        // of the hop repaints its strip of this view only.
-        setAttribute(Qt::WA_OpaquePaintEvent, TilePainting::isOverTileGradient(this));
-    }
+    TilePainting::keepOwnBackdrop(this, event);
     return TileContentView::event(event);
 }
 
 void TextView::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-        std::optional<QColor> tileColor;
-        if (const auto color = model() ? model()->backgroundColor() : std::nullopt) {
-            tileColor = Palette::color(*color);
-        }
-        TilePainting::drawBackdrop(p, this, event->region(), tileColor);
+        TilePainting::drawBackdrop(p, this, event->region(), model());
     }
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

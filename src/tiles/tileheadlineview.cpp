@@ -5,7 +5,6 @@
 #include "tiles/numberformat.h"
 #include "tiles/tilepainting.h"
 #include "uikit/effects.h"
-#include "uikit/palette.h"
 #include "uikit/textstyle.h"
 
 #include <QFontMetricsF>
@@ -169,11 +168,7 @@ bool TileHeadlineView::event(QEvent *event) {
         m_hint = measuredHint();
         updateGeometry();
     }
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
-        // Over the tile gradient the caption paints its own background and is opaque: a new
-        // caption repaints the caption alone.
-        setAttribute(Qt::WA_OpaquePaintEvent, TilePainting::isOverTileGradient(this));
-    }
+    TilePainting::keepOwnBackdrop(this, event);
     return QWidget::event(event);
 }
 
@@ -201,11 +196,7 @@ void TileHeadlineView::mouseReleaseEvent(QMouseEvent *event) {
 void TileHeadlineView::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-        std::optional<QColor> tileColor;
-        if (const auto color = m_model ? m_model->backgroundColor() : std::nullopt) {
-            tileColor = Palette::color(*color);
-        }
-        TilePainting::drawBackdrop(p, this, event->region(), tileColor);
+        TilePainting::drawBackdrop(p, this, event->region(), m_model);
     }
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setOpacity(m_opacity);

@@ -1,7 +1,9 @@
 #include "tiles/tilepainting.h"
 
+#include "engine/tilemodel.h"
 #include "uikit/palette.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -158,8 +160,14 @@ bool TilePainting::isOverTileGradient(const QWidget *widget) {
     return widget && widget->window()->property(gradientWindowProperty).toBool();
 }
 
+void TilePainting::keepOwnBackdrop(QWidget *widget, const QEvent *event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, isOverTileGradient(widget));
+    }
+}
+
 void TilePainting::drawBackdrop(QPainter &painter, const QWidget *widget, const QRegion &region,
-                                const std::optional<QColor> &tileColor) {
+                                const TileModel *tile) {
     const QWidget *window = widget->window();
     // The window's gradient in the widget's coordinates, so each pixel gets the colour the
     // window gives it.
@@ -171,8 +179,8 @@ void TilePainting::drawBackdrop(QPainter &painter, const QWidget *widget, const 
     // region already, and each fill of a gradient costs a look-up of its colour table.
     const QRect bounds = region.boundingRect();
     painter.fillRect(bounds, gradient);
-    if (tileColor) {
-        painter.fillRect(bounds, *tileColor);
+    if (const auto color = tile ? tile->backgroundColor() : std::nullopt) {
+        painter.fillRect(bounds, Palette::color(*color));
     }
 }
 

@@ -8,11 +8,11 @@
 #include <QRectF>
 #include <QString>
 
-#include <optional>
-
+class QEvent;
 class QPainter;
 class QRegion;
 class QWidget;
+class TileModel;
 
 /// Drawing helpers shared by the tile content views. Text is always laid out as plain text
 /// (log values are never read as mark-up). GUI thread.
@@ -54,11 +54,15 @@ inline constexpr const char *gradientWindowProperty = "quorbelTileGradient";
 QLinearGradient windowGradient(qreal height);
 /// Whether `widget` sits in a window painted with the tile gradient.
 bool isOverTileGradient(const QWidget *widget);
+/// For a view that paints what lies under it itself (drawBackdrop()), from its event(): on
+/// its show or a new parent, makes it opaque exactly when it sits over the tile gradient, so
+/// that a redraw of the view repaints the view alone.
+void keepOwnBackdrop(QWidget *widget, const QEvent *event);
 /// Paints `region` of `widget` (in its coordinates) as its window and its tile show there:
-/// the window's tile gradient, under the tile's own colour if it has one. Fills the region's
+/// the window's tile gradient, under the colour of `tile` if it has one. Fills the region's
 /// bounds, so the painter must be clipped to the region (as in a paint event of it).
 void drawBackdrop(QPainter &painter, const QWidget *widget, const QRegion &region,
-                  const std::optional<QColor> &tileColor);
+                  const TileModel *tile);
 /// The one-line width of `text` in `font`.
 qreal textWidth(const QString &text, const QFont &font);
 /// The placeholder of an empty tile: `lines` thin rules (1 or 2) in a frame 30 high and at most
