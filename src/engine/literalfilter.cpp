@@ -24,23 +24,6 @@ bool isAsciiAlphanumeric(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// What the escape "\<escaped>" stands for when it is a character itself (escaped ASCII
-// punctuation), or 0: "\s", "\x41" or "\K" are no character of the text.
-char escapedCharacter(char escaped) {
-    return !isAsciiAlphanumeric(escaped) && escaped > 0x20 && escaped < 0x7F ? escaped : 0;
-}
-
-// An alternative anywhere may do without a literal; "(?" may switch caselessness or the
-// reading of blanks, or look behind; "(*" sets options; quoting hides syntax.
-bool isReadable(std::string_view text) {
-    for (const std::string_view refused : {"|", "(?", "(*", "\\Q"}) {
-        if (text.find(refused) != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::string LiteralFilter::requiredCharacters(const QString &pattern) {
@@ -106,8 +89,12 @@ std::string LiteralFilter::leadingLiteral(const QString &pattern) {
     if (!isReadable(text)) {
         return {};
     }
+    std::string literal = literalAt(text, text.starts_with('^') ? 1 : 0);
+    return literal.size() >= 2 ? literal : std::string();
+}
+
+std::string LiteralFilter::literalAt(std::string_view text, std::size_t pos, std::size_t *end) {
     std::string literal;
-    std::size_t pos = text.starts_with('^') ? 1 : 0;
     while (pos < text.size()) {
         const char c = text[pos];
         char plain = 0;
@@ -134,7 +121,25 @@ std::string LiteralFilter::leadingLiteral(const QString &pattern) {
         literal += plain;
         pos += width;
     }
-    return literal.size() >= 2 ? literal : std::string();
+    if (end) {
+        *end = pos;
+    }
+    return literal;
+}
+
+bool LiteralFilter::isReadable(std::string_view pattern) {
+    // An alternative anywhere may do without a literal; "(?" may switch caselessness or the
+    // reading of blanks, or look behind; "(*" sets options; quoting hides syntax.
+    for (const std::string_view refused : {"|", "(?", "(*", "\\Q"}) {
+        if (pattern.find(refused) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+char LiteralFilter::escapedCharacter(char escaped) {
+    return !isAsciiAlphanumeric(escaped) && escaped > 0x20 && escaped < 0x7F ? escaped : 0;
 }
 
 void LiteralFilter::add(const std::string &written, int slot) {

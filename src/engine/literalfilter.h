@@ -27,6 +27,17 @@ public:
     /// ":" of "(.+)\s*\:\s+(.+)"); empty for a pattern of a kind that leadingLiteral()
     /// refuses. A text without one of them cannot match.
     static std::string requiredCharacters(const QString &pattern);
+    /// The plain characters and escaped punctuation of `pattern` (UTF-8) from `from` on, up to
+    /// the first other syntax or a character that a quantifier follows; `end` gets where that
+    /// is. The reading of leadingLiteral(), without its checks.
+    static std::string literalAt(std::string_view pattern, std::size_t from,
+                                 std::size_t *end = nullptr);
+    /// Whether this reading can vouch for `pattern` (UTF-8) at all: no alternative, no option
+    /// or construct group "(?", no verb "(*", no quoting.
+    static bool isReadable(std::string_view pattern);
+    /// What the escape "\<escaped>" stands for when it is a character itself (escaped ASCII
+    /// punctuation), or 0: "\s", "\x41" or "\K" are no character of the text.
+    static char escapedCharacter(char escaped);
 
     /// Lets `literal` (from leadingLiteral(), at least two characters) stand for `slot`,
     /// compared without case.

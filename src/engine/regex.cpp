@@ -1,5 +1,7 @@
 #include "engine/regex.h"
 
+#include "engine/literalrun.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,8 @@ struct Regex::Code {
     // gives the same first match only when a search tries every start position in turn and
     // nothing in the pattern depends on where a search began.
     bool inStretches = false;
+    // The pattern's shape when a plain line can be matched without PCRE2 (see LiteralRun).
+    std::optional<LiteralRun> run;
     ~Code() { pcre2_code_free(code); }
 };
 
@@ -153,6 +157,8 @@ Regex Regex::compile(const QString &pattern, CaseSensitivity cs) {
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
     compiled->captures = int(captures);
     compiled->inStretches = mayGoInStretches(code, utf8);
+    compiled->run = LiteralRun::of(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                                   cs == CaseSensitivity::Insensitive);
     result.m_code = std::move(compiled);
     return result;
 }
@@ -276,6 +282,13 @@ Regex::Found Regex::find(std::string_view subject, int group) const {
     Found found;
     if (!m_code) {
         return found;
+    }
+    if (m_code->run && group == 1) {
+        if (const LiteralRun::Answer answer = m_code->run->find(subject); answer.answered) {
+            found.matched = found.groupSet = answer.matched;
+            found.group = answer.group;
+            return found;
+        }
     }
     MatchData &thread = threadMatchData();
     const int rc = matchWith(m_code->code, m_code->jit, m_code->inStretches, subject, 0, thread);

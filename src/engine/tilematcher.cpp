@@ -248,6 +248,7 @@ void TileMatcher::rebuild() {
         table->required = MatchAhead::AnyOf(required);
     }
     table->filtered = !table->literals.empty() || table->usablePrefilter;
+    table->linesAlone = !table->filtered && table->activity.empty();
     if (table->filtered) {
         for (std::size_t i = 0; i < table->patterns.size(); ++i) {
             const bool inDatabase = table->usablePrefilter && table->patterns[i].prefilterId >= 0;
@@ -375,15 +376,7 @@ bool TileMatcher::feedLine(const Table &current, std::string_view line) {
     return matched;
 }
 
-bool TileMatcher::feed(std::string_view text, bool oneLine) {
-    const Busy busy(*this);
-    // Kept for the whole text: an announcement that changes the grid meanwhile (an activity
-    // tile publishing its count, say) rebuilds the table for the next text, and every tile of
-    // this one still gets this text; the table stays while the matcher is busy.
-    const Table &table = current();
-    if (oneLine && !table.filtered && table.activity.empty() && !text.empty()) {
-        return feedLine(table, text);
-    }
+bool TileMatcher::feedText(const Table &table, std::string_view text, bool oneLine) {
     // Taken out while in use, so a nested text (fed from an announcement) finds none and gets
     // a list of its own.
     std::vector<Capture> captures = std::move(m_captures);

@@ -102,7 +102,20 @@ public:
     /// The same, with the values queued on their tiles: every text fed before the values are
     /// written reaches every tile first. They are written by writePendingValues() or, failing
     /// that, on the next turn of the main queue.
-    bool feed(std::string_view text, bool oneLine = false);
+    bool feed(std::string_view text, bool oneLine = false) {
+        const Busy busy(*this);
+        // Kept for the whole text: an announcement that changes the grid meanwhile (an
+        // activity tile publishing its count, say) rebuilds the table for the next text, and
+        // every tile of this one still gets this text; the table stays while the matcher is
+        // busy.
+        const Table &table = current();
+        // Most texts of a window of a few tiles: one line, no activity tile, no filter. Taken
+        // here, without a call between the source and the tiles' loop.
+        if (oneLine && table.linesAlone && !text.empty()) [[likely]] {
+            return feedLine(table, text);
+        }
+        return feedText(table, text, oneLine);
+    }
     /// The same for a text of one line that the reader thread may have matched ahead: text
     /// `index` of `ahead` (or null), taken when it was matched against the table in use.
     bool feed(std::string_view text, const MatchAhead::Outcome *ahead, std::size_t index);
@@ -164,6 +177,8 @@ private:
         MatchAhead::AnyOf required;
         // Counts the tables a matcher built: what was matched ahead names the one it used.
         std::uint64_t generation = 0;
+        // Neither a filter nor an activity tile: a line goes straight over the patterns.
+        bool linesAlone = false;
     };
     // What the GUI thread and a prefilter build share.
     struct Build {
@@ -205,7 +220,9 @@ private:
     /// The whole of feed() for a text of one line, no activity tile and no filter: most of
     /// the texts of a window of a few tiles.
     bool feedLine(const Table &current, std::string_view line);
-    void queueValue(const TileModelPtr &tile, std::string_view value) {
+    /// The rest of feed(): activity tiles, filters, texts of several lines.
+    bool feedText(const Table &current, std::string_view text, bool oneLine);
+    [[gnu::always_inline]] void queueValue(const TileModelPtr &tile, std::string_view value) {
         if (tile->queueValue(value)) {
             tileHasValues(tile);
         }
