@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QTextBoundaryFinder>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cerrno>
@@ -380,14 +381,65 @@ private:
         std::shared_ptr<const MatchAhead::Outcome> ahead;
         if (const auto latest = m_session.flags->latest(); latest && m_session.behind()) {
             if (const auto plan = latest->get()) {
-                ahead = std::make_shared<const MatchAhead::Outcome>(
-                    plan->match(texts.bytes, texts.ends));
+                ahead = std::make_shared<const MatchAhead::Outcome>(matchAhead(*plan, texts));
             }
         }
         m_session.posted(bytes);
         post([self = m_session.shared_from_this(), bytes, texts = std::move(texts),
               ahead = std::move(ahead)] { self->handOver(texts, ahead.get(), bytes); });
     }
+
+    // A long read is matched in parts at once, on pool threads beside the reader: a window far
+    // behind is one whose matching cannot keep up, and on a busy machine more threads get more
+    // of the cores. Each thread takes the next part nobody took; the reader takes parts too
+    // until none is left, so it never waits for a pool thread that did not start.
+    static MatchAhead::Outcome matchAhead(const MatchAhead &plan,
+                                          const LogProcessBatch::Texts &texts) {
+        const std::size_t count = texts.ends.size();
+        const std::size_t parts =
+            std::min<std::size_t>({kParts, texts.bytes.size() / kPartBytes, count});
+        if (parts < 2) {
+            return plan.match(texts.bytes, texts.ends);
+        }
+        struct Work {
+            std::atomic<std::size_t> next = 0;
+            std::mutex mutex;
+            std::condition_variable done;
+            std::size_t finished = 0;
+            std::vector<MatchAhead::Outcome> outcomes;
+        };
+        auto work = std::make_shared<Work>();
+        work->outcomes.resize(parts);
+        // A thread touches the texts only for a part it took, and the reader waits for every
+        // part taken before the texts go on.
+        const auto takeParts = [work, &plan, &texts, parts, count] {
+            for (std::size_t part = work->next++; part < parts; part = work->next++) {
+                MatchAhead::Outcome outcome = plan.match(
+                    texts.bytes, texts.ends, count * part / parts, count * (part + 1) / parts);
+                const std::lock_guard lock(work->mutex);
+                work->outcomes[part] = std::move(outcome);
+                if (++work->finished == parts) {
+                    work->done.notify_one();
+                }
+            }
+        };
+        // None while the application object is gone; then the reader takes every part.
+        if (QThreadPool *pool = QThreadPool::globalInstance()) {
+            for (std::size_t helper = 1; helper < parts; ++helper) {
+                pool->start(takeParts);
+            }
+        }
+        takeParts();
+        std::unique_lock lock(work->mutex);
+        work->done.wait(lock, [&] { return work->finished == parts; });
+        MatchAhead::Outcome outcome = std::move(work->outcomes[0]);
+        for (std::size_t part = 1; part < parts; ++part) {
+            outcome.append(std::move(work->outcomes[part]));
+        }
+        return outcome;
+    }
+    static constexpr std::size_t kParts = 4;
+    static constexpr std::size_t kPartBytes = 32 * 1024;
 
     Session &m_session;
     LineSplitter m_splitter;

@@ -43,9 +43,12 @@ public:
     /// the order of the slots.
     struct Outcome {
         std::uint64_t generation = 0;
-        std::vector<bool> matched;
+        // Bytes, not bits: the parts of a read matched at once are joined by copying.
+        std::vector<std::uint8_t> matched;
         std::vector<std::uint32_t> ends;
         std::vector<Capture> captures;
+        /// Adds what was found for the texts that follow these.
+        void append(Outcome &&next);
     };
     /// The matcher's newest, which the reader takes for each read it matches ahead.
     class Latest final {
@@ -95,7 +98,12 @@ public:
     std::uint64_t generation() const { return m_generation; }
 
     /// Matches each text of a read, each one line: text i is bytes[ends[i - 1], ends[i]).
-    Outcome match(std::string_view bytes, const std::vector<std::size_t> &ends) const;
+    Outcome match(std::string_view bytes, const std::vector<std::size_t> &ends) const {
+        return match(bytes, ends, 0, ends.size());
+    }
+    /// The same for texts `first` to `last` (excluded) alone.
+    Outcome match(std::string_view bytes, const std::vector<std::size_t> &ends, std::size_t first,
+                  std::size_t last) const;
 
     /// Whether `line` holds the byte `c`: most lines are short, and a short one is read
     /// faster here than through the call of memchr.
