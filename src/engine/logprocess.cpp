@@ -225,13 +225,12 @@ struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
         }
         handled.notify_all();
     }
-    // Whether the GUI thread is far behind (half the cap or more waits for it), so that the
-    // reader, which would soon wait for it, does part of its work instead. Half: the reader
-    // takes on reads only while the queue stays long, so both threads stay busy and neither
-    // waits for the other; a window that keeps up gets its reads at once.
+    // Whether the GUI thread is behind (an eighth of the cap, a couple of reads, waits for
+    // it), so that a new read will wait long enough for a pool thread to match it first. A
+    // window that keeps up gets its reads at once and matches them itself.
     bool behind() {
         const std::lock_guard lock(pressure);
-        return inFlight >= maximumInFlight / 2;
+        return inFlight >= maximumInFlight / 8;
     }
     void wake() {
         // Under the lock, so a reader between its test and its wait cannot miss it.
@@ -250,6 +249,7 @@ struct LogProcess::Session : std::enable_shared_from_this<LogProcess::Session> {
     }
 
     class Reader;
+    struct Ahead;
     /// Reader thread: reads the child's pipes until it is gone; without a decoder each line
     /// is its own text.
     void read(LineDecoder decode);
@@ -304,6 +304,61 @@ struct LogProcess::State {
 };
 
 // ---- Reader thread -------------------------------------------------------------------------
+
+/// The matching of one read ahead, on a pool thread while the read waits for the GUI thread:
+/// a window far behind is one whose matching cannot keep up, so the reads queued for it are
+/// matched side by side, and on a busy machine more threads get more of the cores. Nobody
+/// waits for it: the GUI thread takes the outcome when it is there by the time the read's
+/// turn comes, and else matches the read itself; the pool thread's work is then dropped.
+struct LogProcess::Session::Ahead {
+    enum : int { running, done, dropped };
+    std::atomic<int> state = running;
+    MatchAhead::Outcome outcome;
+    // The memory the outcome was given, read before it is filled.
+    std::size_t room = 0;
+
+    static std::shared_ptr<Ahead> start(std::shared_ptr<const MatchAhead> plan,
+                                        std::shared_ptr<const LogProcessBatch::Texts> texts) {
+        // None while the application object is gone. A few at a time over all sources: a few
+        // already keep a window's matching ahead of it.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        if (!pool) {
+            return {};
+        }
+        if (s_started.fetch_add(1, std::memory_order_relaxed) >= kThreads) {
+            s_started.fetch_sub(1, std::memory_order_relaxed);
+            return {};
+        }
+        auto ahead = std::make_shared<Ahead>();
+        // Made here, with the read: the pool thread fills it and keeps no memory of its own.
+        ahead->outcome = MatchAhead::Outcome::withRoomFor(texts->ends.size());
+        ahead->room = ahead->outcome.bytes();
+        pool->start([ahead, plan = std::move(plan), texts = std::move(texts)] {
+            if (ahead->state.load(std::memory_order_relaxed) == running) {
+                // Written before the outcome is declared done, and read only by a taker that
+                // saw it done.
+                plan->match(texts->bytes, texts->ends, ahead->outcome);
+                int expected = running;
+                ahead->state.compare_exchange_strong(expected, done, std::memory_order_release,
+                                                     std::memory_order_relaxed);
+            }
+            s_started.fetch_sub(1, std::memory_order_relaxed);
+        });
+        return ahead;
+    }
+    /// GUI thread, once: the outcome if it is done, else null, and it will not be taken.
+    const MatchAhead::Outcome *take() {
+        int expected = running;
+        if (state.compare_exchange_strong(expected, dropped, std::memory_order_acq_rel)) {
+            return nullptr;
+        }
+        return expected == done ? &outcome : nullptr;
+    }
+
+private:
+    static constexpr int kThreads = 8;
+    static inline std::atomic<int> s_started = 0;
+};
 
 /// The reader's side of one run: cuts standard output into lines, makes their texts and posts
 /// the texts of each read to the GUI thread together, and reports the first chunk of standard
@@ -377,69 +432,21 @@ private:
         if (m_batch.empty()) {
             return;
         }
-        LogProcessBatch::Texts texts = m_batch.take();
-        std::shared_ptr<const MatchAhead::Outcome> ahead;
+        auto texts = std::make_shared<const LogProcessBatch::Texts>(m_batch.take());
+        std::shared_ptr<Ahead> ahead;
         if (const auto latest = m_session.flags->latest(); latest && m_session.behind()) {
-            if (const auto plan = latest->get()) {
-                ahead = std::make_shared<const MatchAhead::Outcome>(matchAhead(*plan, texts));
+            if (auto plan = latest->get()) {
+                ahead = Ahead::start(std::move(plan), texts);
             }
         }
-        m_session.posted(bytes);
-        post([self = m_session.shared_from_this(), bytes, texts = std::move(texts),
-              ahead = std::move(ahead)] { self->handOver(texts, ahead.get(), bytes); });
+        // The outcome's room waits with the read: the cap bounds the memory of both.
+        const std::size_t held = bytes + (ahead ? ahead->room : 0);
+        m_session.posted(held);
+        post([self = m_session.shared_from_this(), held, texts = std::move(texts),
+              ahead = std::move(ahead)] {
+            self->handOver(*texts, ahead ? ahead->take() : nullptr, held);
+        });
     }
-
-    // A long read is matched in parts at once, on pool threads beside the reader: a window far
-    // behind is one whose matching cannot keep up, and on a busy machine more threads get more
-    // of the cores. Each thread takes the next part nobody took; the reader takes parts too
-    // until none is left, so it never waits for a pool thread that did not start.
-    static MatchAhead::Outcome matchAhead(const MatchAhead &plan,
-                                          const LogProcessBatch::Texts &texts) {
-        const std::size_t count = texts.ends.size();
-        const std::size_t parts =
-            std::min<std::size_t>({kParts, texts.bytes.size() / kPartBytes, count});
-        if (parts < 2) {
-            return plan.match(texts.bytes, texts.ends);
-        }
-        struct Work {
-            std::atomic<std::size_t> next = 0;
-            std::mutex mutex;
-            std::condition_variable done;
-            std::size_t finished = 0;
-            std::vector<MatchAhead::Outcome> outcomes;
-        };
-        auto work = std::make_shared<Work>();
-        work->outcomes.resize(parts);
-        // A thread touches the texts only for a part it took, and the reader waits for every
-        // part taken before the texts go on.
-        const auto takeParts = [work, &plan, &texts, parts, count] {
-            for (std::size_t part = work->next++; part < parts; part = work->next++) {
-                MatchAhead::Outcome outcome = plan.match(
-                    texts.bytes, texts.ends, count * part / parts, count * (part + 1) / parts);
-                const std::lock_guard lock(work->mutex);
-                work->outcomes[part] = std::move(outcome);
-                if (++work->finished == parts) {
-                    work->done.notify_one();
-                }
-            }
-        };
-        // None while the application object is gone; then the reader takes every part.
-        if (QThreadPool *pool = QThreadPool::globalInstance()) {
-            for (std::size_t helper = 1; helper < parts; ++helper) {
-                pool->start(takeParts);
-            }
-        }
-        takeParts();
-        std::unique_lock lock(work->mutex);
-        work->done.wait(lock, [&] { return work->finished == parts; });
-        MatchAhead::Outcome outcome = std::move(work->outcomes[0]);
-        for (std::size_t part = 1; part < parts; ++part) {
-            outcome.append(std::move(work->outcomes[part]));
-        }
-        return outcome;
-    }
-    static constexpr std::size_t kParts = 4;
-    static constexpr std::size_t kPartBytes = 32 * 1024;
 
     Session &m_session;
     LineSplitter m_splitter;

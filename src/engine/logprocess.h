@@ -33,7 +33,8 @@ public:
     static constexpr int kDefaultConnectedDelayMs = 1000;
     /// The most the reader takes from the pipe at once.
     static constexpr std::size_t kReadChunk = 256 * 1024;
-    /// The cap on line bytes read and posted but not yet handled on the GUI thread.
+    /// The cap on line bytes read and posted but not yet handled on the GUI thread, with the
+    /// room of what a pool thread matches ahead of them (which a read may take past it).
     static constexpr std::size_t kDefaultMaximumInFlight = 4 * 1024 * 1024;
 
     explicit LogProcess(DecoderFactory decoders);

@@ -58,30 +58,29 @@ bool MatchAhead::AnyOf::in(std::string_view line) const {
 #endif
 }
 
-MatchAhead::Outcome MatchAhead::match(std::string_view bytes, const std::vector<std::size_t> &ends,
-                                      std::size_t first, std::size_t last) const {
-    Outcome outcome;
+void MatchAhead::match(std::string_view bytes, const std::vector<std::size_t> &ends,
+                       Outcome &outcome) const {
     outcome.generation = m_generation;
-    outcome.matched.reserve(last - first);
-    outcome.ends.reserve(last - first);
     std::vector<int> candidates;
-    std::size_t start = first == 0 ? 0 : ends[first - 1];
-    for (std::size_t i = first; i < last; ++i) {
-        matchLine(bytes.substr(start, ends[i] - start), outcome, candidates);
+    std::size_t start = 0;
+    for (const std::size_t end : ends) {
+        matchLine(bytes.substr(start, end - start), outcome, candidates);
         outcome.ends.push_back(std::uint32_t(outcome.captures.size()));
-        start = ends[i];
+        start = end;
     }
+}
+
+MatchAhead::Outcome MatchAhead::Outcome::withRoomFor(std::size_t texts) {
+    Outcome outcome;
+    outcome.matched.reserve(texts);
+    outcome.ends.reserve(texts);
+    outcome.captures.reserve(texts);
     return outcome;
 }
 
-void MatchAhead::Outcome::append(Outcome &&next) {
-    const auto before = std::uint32_t(captures.size());
-    matched.insert(matched.end(), next.matched.begin(), next.matched.end());
-    ends.reserve(ends.size() + next.ends.size());
-    for (const std::uint32_t end : next.ends) {
-        ends.push_back(before + end);
-    }
-    captures.insert(captures.end(), next.captures.begin(), next.captures.end());
+std::size_t MatchAhead::Outcome::bytes() const {
+    return matched.capacity() / 8 + ends.capacity() * sizeof(std::uint32_t) +
+           captures.capacity() * sizeof(Capture);
 }
 
 void MatchAhead::matchLine(std::string_view line, Outcome &outcome,
@@ -122,5 +121,5 @@ void MatchAhead::matchLine(std::string_view line, Outcome &outcome,
             }
         }
     }
-    outcome.matched.push_back(matched ? 1 : 0);
+    outcome.matched.push_back(matched);
 }

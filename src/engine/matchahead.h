@@ -43,12 +43,14 @@ public:
     /// the order of the slots.
     struct Outcome {
         std::uint64_t generation = 0;
-        // Bytes, not bits: the parts of a read matched at once are joined by copying.
-        std::vector<std::uint8_t> matched;
+        std::vector<bool> matched;
         std::vector<std::uint32_t> ends;
         std::vector<Capture> captures;
-        /// Adds what was found for the texts that follow these.
-        void append(Outcome &&next);
+        /// An empty outcome with room for `texts` texts of at most one value each (most
+        /// lines give one at most), so that matching them allocates nothing more.
+        static Outcome withRoomFor(std::size_t texts);
+        /// The memory it holds.
+        std::size_t bytes() const;
     };
     /// The matcher's newest, which the reader takes for each read it matches ahead.
     class Latest final {
@@ -99,11 +101,14 @@ public:
 
     /// Matches each text of a read, each one line: text i is bytes[ends[i - 1], ends[i]).
     Outcome match(std::string_view bytes, const std::vector<std::size_t> &ends) const {
-        return match(bytes, ends, 0, ends.size());
+        Outcome outcome = Outcome::withRoomFor(ends.size());
+        match(bytes, ends, outcome);
+        return outcome;
     }
-    /// The same for texts `first` to `last` (excluded) alone.
-    Outcome match(std::string_view bytes, const std::vector<std::size_t> &ends, std::size_t first,
-                  std::size_t last) const;
+    /// The same into `outcome` (empty), in the room it has: a pool thread given an outcome
+    /// made elsewhere keeps no memory of its own for it.
+    void match(std::string_view bytes, const std::vector<std::size_t> &ends,
+               Outcome &outcome) const;
 
     /// Whether `line` holds the byte `c`: most lines are short, and a short one is read
     /// faster here than through the call of memchr.

@@ -358,7 +358,7 @@ bool TileMatcher::feed(std::string_view text, const MatchAhead::Outcome *ahead, 
             queueValue(slot.tile, text.substr(capture.begin, capture.length));
         }
     }
-    return ahead->matched[index] != 0;
+    return ahead->matched[index];
 }
 
 bool TileMatcher::feedLine(const Table &current, std::string_view line) {

@@ -549,16 +549,7 @@ private slots:
             }
             const auto plan = matcher.latest()->get();
             QVERIFY(plan);
-            // Every other read is matched in parts and joined, as the reader does a long one.
-            MatchAhead::Outcome outcome;
-            if ((from / 100) % 2 == 0) {
-                outcome = plan->match(bytes, ends);
-            } else {
-                const std::size_t third = std::max<std::size_t>(1, ends.size() / 3);
-                outcome = plan->match(bytes, ends, 0, 1);
-                outcome.append(plan->match(bytes, ends, 1, third));
-                outcome.append(plan->match(bytes, ends, third, ends.size()));
-            }
+            const MatchAhead::Outcome outcome = plan->match(bytes, ends);
             if (from == 1000) {
                 // Edited after the read was matched: the rest of it is matched anew.
                 for (const auto *tiles : {&reference, &ahead}) {
