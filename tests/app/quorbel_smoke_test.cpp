@@ -125,6 +125,7 @@ private slots:
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Widgets.so"));
         QVERIFY(!mapped.contains("libQt6Network.so"));
+        QVERIFY(!mapped.contains("libhs.so"));
 
         ::kill(pid_t(quorbel.processId()), SIGTERM);
         QVERIFY(quorbel.waitForFinished(20000));
