@@ -3,8 +3,10 @@
 // (bench_startup_hello, linked with Qt Widgets only). Runs under the current DISPLAY (Xvfb is
 // enough). Every quorbel run gets fresh data, settings and runtime folders that an earlier,
 // unmeasured run has already used, as on any start after the first.
-// Usage: bench_startup [runs]   (default 15). Prints min, median and max in ms and the ratio of
-// the medians, for a launch with a log file (the tile window) and without (the welcome window).
+// Usage: bench_startup [runs] [other quorbel binary...]   (default 15 runs). Prints min, median
+// and max in ms and the ratio of the medians, for a launch with a log file (the tile window) and
+// without (the welcome window). Further binaries (say, a copy of an earlier build) are measured
+// in the same rounds, so a change is compared within one busy or quiet stretch of the machine.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -162,8 +164,11 @@ int main(int argc, char *argv[]) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const QString hello = QDir(QCoreApplication::applicationDirPath())
                               .filePath(QStringLiteral("bench_startup_hello"));
-    const QString quorbel =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/quorbel"));
+    QStringList programs{
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/quorbel"))};
+    for (int i = 2; i < argc; ++i) {
+        programs.append(QString::fromLocal8Bit(argv[i]));
+    }
     MapWatcher watcher;
     if (!watcher.ok()) {
         std::fputs("bench_startup: cannot reach the X server\n", stderr);
@@ -171,28 +176,38 @@ int main(int argc, char *argv[]) {
     }
 
     std::vector<double> helloRuns;
-    std::vector<double> fileRuns;
-    std::vector<double> welcomeRuns;
-    // One warm-up of each, then the three launches interleaved so that a busy moment of the
-    // machine touches all of them alike.
+    std::vector<std::vector<double>> fileRuns(std::size_t(programs.size()));
+    std::vector<std::vector<double>> welcomeRuns(std::size_t(programs.size()));
+    // One warm-up of each, then the launches interleaved so that a busy moment of the machine
+    // touches all of them alike.
     for (int run = -1; run < runs; ++run) {
         const RunHome helloHome;
         const double helloMs = timeToFirstMap(watcher, hello, {}, helloHome.environment());
-        const RunHome fileHome;
-        const QStringList file{fileHome.logFile()};
-        timeToFirstMap(watcher, quorbel, file, fileHome.environment()); // the earlier run
-        const double fileMs = timeToFirstMap(watcher, quorbel, file, fileHome.environment());
-        const RunHome welcomeHome;
-        timeToFirstMap(watcher, quorbel, {}, welcomeHome.environment()); // the earlier run
-        const double welcomeMs = timeToFirstMap(watcher, quorbel, {}, welcomeHome.environment());
-        if (helloMs < 0 || fileMs < 0 || welcomeMs < 0) {
+        if (helloMs < 0) {
             std::fputs("bench_startup: a launch mapped no window within 20 s\n", stderr);
             return 1;
         }
         if (run >= 0) {
             helloRuns.push_back(helloMs);
-            fileRuns.push_back(fileMs);
-            welcomeRuns.push_back(welcomeMs);
+        }
+        for (qsizetype p = 0; p < programs.size(); ++p) {
+            const QString &quorbel = programs.at(p);
+            const RunHome fileHome;
+            const QStringList file{fileHome.logFile()};
+            timeToFirstMap(watcher, quorbel, file, fileHome.environment()); // the earlier run
+            const double fileMs = timeToFirstMap(watcher, quorbel, file, fileHome.environment());
+            const RunHome welcomeHome;
+            timeToFirstMap(watcher, quorbel, {}, welcomeHome.environment()); // the earlier run
+            const double welcomeMs =
+                timeToFirstMap(watcher, quorbel, {}, welcomeHome.environment());
+            if (fileMs < 0 || welcomeMs < 0) {
+                std::fputs("bench_startup: a launch mapped no window within 20 s\n", stderr);
+                return 1;
+            }
+            if (run >= 0) {
+                fileRuns[std::size_t(p)].push_back(fileMs);
+                welcomeRuns[std::size_t(p)].push_back(welcomeMs);
+            }
         }
     }
     const Figures helloFigures = figures(helloRuns);
@@ -203,7 +218,12 @@ int main(int argc, char *argv[]) {
     };
     std::printf("exec to first window mapped, %d runs each (goal: ratio <= 1.50x)\n", runs);
     print("hello-world Qt Widgets window", helloRuns);
-    print("quorbel with a log file (tile)", fileRuns);
-    print("quorbel without arguments (welcome)", welcomeRuns);
+    for (qsizetype p = 0; p < programs.size(); ++p) {
+        if (programs.size() > 1) {
+            std::printf("%s\n", qPrintable(programs.at(p)));
+        }
+        print("quorbel with a log file (tile)", fileRuns[std::size_t(p)]);
+        print("quorbel without arguments (welcome)", welcomeRuns[std::size_t(p)]);
+    }
     return 0;
 }

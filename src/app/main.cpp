@@ -2,6 +2,7 @@
 #include "knowledgeview/knowledgesetup.h"
 #include "platform/diagnostics.h"
 #include "platform/mainqueue.h"
+#include "platform/sessionbusaddress.h"
 #include "platform/singleinstance.h"
 #include "platform/updatecontroller.h"
 #include "settings/settingswindow.h"
@@ -128,6 +129,8 @@ void printWindowsOnOpening(TileApp &app) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Before any thread, as it may change the environment.
+    SessionBusAddress::disableWhereUnreachable();
     QStringList processArguments;
     for (int i = 0; i < argc; ++i) {
         processArguments.append(QString::fromLocal8Bit(argv[i]));

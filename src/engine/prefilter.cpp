@@ -1,7 +1,12 @@
 #include "engine/prefilter.h"
 
 #ifdef QUORBEL_HAVE_HYPERSCAN
+#include <QByteArray>
+
+#include <dlfcn.h>
 #include <hs.h>
+#include <mutex>
+#include <optional>
 #endif
 
 #include <cstdlib>
@@ -9,12 +14,71 @@
 
 #ifdef QUORBEL_HAVE_HYPERSCAN
 
+namespace {
+
+// Hyperscan's library is loaded when the first database is built, on the thread that builds
+// it: linked into quorbel it would be loaded before every first window, also for the windows
+// that never have tiles enough for a prefilter. Without it (or on a processor it does not
+// support) there is no prefilter, and every pattern is tried on every line.
+struct Hyperscan {
+    decltype(&hs_valid_platform) validPlatform = nullptr;
+    decltype(&hs_expression_info) expressionInfo = nullptr;
+    decltype(&hs_free_compile_error) freeCompileError = nullptr;
+    decltype(&hs_compile_multi) compileMulti = nullptr;
+    decltype(&hs_alloc_scratch) allocScratch = nullptr;
+    decltype(&hs_free_scratch) freeScratch = nullptr;
+    decltype(&hs_free_database) freeDatabase = nullptr;
+    decltype(&hs_scan) scan = nullptr;
+};
+
+template <typename Function>
+bool resolve(void *library, const char *name, Function *function) {
+    *function = reinterpret_cast<Function>(::dlsym(library, name));
+    return *function != nullptr;
+}
+
+// The loaded library's functions, or null. Once loaded it stays for the rest of the process;
+// a failed load is tried again by the next build.
+const Hyperscan *hyperscan() {
+    static std::mutex mutex;
+    static std::optional<Hyperscan> loaded;
+    const std::lock_guard lock(mutex);
+    if (loaded) {
+        return &*loaded;
+    }
+    const QByteArray overridden = qgetenv("QUORBEL_HYPERSCAN_LIBRARY");
+    void *library =
+        ::dlopen(overridden.isEmpty() ? QUORBEL_HYPERSCAN_LIBRARY : overridden.constData(),
+                 RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        return nullptr;
+    }
+    Hyperscan found;
+    const bool complete = resolve(library, "hs_valid_platform", &found.validPlatform) &&
+                          resolve(library, "hs_expression_info", &found.expressionInfo) &&
+                          resolve(library, "hs_free_compile_error", &found.freeCompileError) &&
+                          resolve(library, "hs_compile_multi", &found.compileMulti) &&
+                          resolve(library, "hs_alloc_scratch", &found.allocScratch) &&
+                          resolve(library, "hs_free_scratch", &found.freeScratch) &&
+                          resolve(library, "hs_free_database", &found.freeDatabase) &&
+                          resolve(library, "hs_scan", &found.scan);
+    if (!complete || found.validPlatform() != HS_SUCCESS) {
+        ::dlclose(library);
+        return nullptr;
+    }
+    loaded = found;
+    return &*loaded;
+}
+
+} // namespace
+
 struct Prefilter::Database {
+    const Hyperscan *api = nullptr;
     hs_database_t *database = nullptr;
     hs_scratch_t *scratch = nullptr;
     ~Database() {
-        hs_free_scratch(scratch);
-        hs_free_database(database);
+        api->freeScratch(scratch);
+        api->freeDatabase(database);
     }
 };
 
@@ -70,12 +134,12 @@ int onMatch(unsigned int id, unsigned long long, unsigned long long, unsigned in
 } // namespace
 
 bool Prefilter::isAvailable() {
-    static const bool available = hs_valid_platform() == HS_SUCCESS;
-    return available;
+    return hyperscan() != nullptr;
 }
 
 std::shared_ptr<Prefilter> Prefilter::build(const QStringList &patterns) {
-    if (!isAvailable() || patterns.isEmpty()) {
+    const Hyperscan *api = patterns.isEmpty() ? nullptr : hyperscan();
+    if (!api) {
         return nullptr;
     }
     std::shared_ptr<Prefilter> prefilter(new Prefilter);
@@ -94,11 +158,11 @@ std::shared_ptr<Prefilter> Prefilter::build(const QStringList &patterns) {
         }
         hs_expr_info_t *info = nullptr;
         hs_compile_error_t *error = nullptr;
-        if (hs_expression_info(texts[i].c_str(), kFlags, &info, &error) == HS_SUCCESS) {
+        if (api->expressionInfo(texts[i].c_str(), kFlags, &info, &error) == HS_SUCCESS) {
             candidates.push_back(unsigned(i));
         }
         std::free(info);
-        hs_free_compile_error(error);
+        api->freeCompileError(error);
     }
     // A pattern that passes the check may still be refused by the whole compile, which names
     // it; it is dropped and the rest compiled again.
@@ -111,13 +175,14 @@ std::shared_ptr<Prefilter> Prefilter::build(const QStringList &patterns) {
         }
         hs_database_t *database = nullptr;
         hs_compile_error_t *error = nullptr;
-        const hs_error_t status = hs_compile_multi(expressions.data(), flags.data(),
-                                                   candidates.data(), unsigned(candidates.size()),
-                                                   HS_MODE_BLOCK, nullptr, &database, &error);
+        const hs_error_t status = api->compileMulti(expressions.data(), flags.data(),
+                                                    candidates.data(), unsigned(candidates.size()),
+                                                    HS_MODE_BLOCK, nullptr, &database, &error);
         if (status == HS_SUCCESS) {
             auto owned = std::make_unique<Database>();
+            owned->api = api;
             owned->database = database;
-            if (hs_alloc_scratch(database, &owned->scratch) != HS_SUCCESS) {
+            if (api->allocScratch(database, &owned->scratch) != HS_SUCCESS) {
                 return nullptr;
             }
             for (const unsigned id : candidates) {
@@ -127,7 +192,7 @@ std::shared_ptr<Prefilter> Prefilter::build(const QStringList &patterns) {
             return prefilter;
         }
         const int refused = error ? error->expression : -1;
-        hs_free_compile_error(error);
+        api->freeCompileError(error);
         if (refused < 0 || std::size_t(refused) >= candidates.size()) {
             return nullptr;
         }
@@ -139,8 +204,8 @@ std::shared_ptr<Prefilter> Prefilter::build(const QStringList &patterns) {
 Prefilter::~Prefilter() = default;
 
 bool Prefilter::scan(std::string_view line, std::vector<unsigned> &candidates) const {
-    return hs_scan(m_database->database, line.data(), unsigned(line.size()), 0, m_database->scratch,
-                   onMatch, &candidates) == HS_SUCCESS;
+    return m_database->api->scan(m_database->database, line.data(), unsigned(line.size()), 0,
+                                 m_database->scratch, onMatch, &candidates) == HS_SUCCESS;
 }
 
 #else

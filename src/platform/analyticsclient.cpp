@@ -3,10 +3,11 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QPointer>
 #include <QSettings>
 #include <QUuid>
+
+#include <memory>
 
 bool AnalyticsClient::Configuration::isValid() const {
     // Only HTTPS: the secret travels in a header and must not cross the network in clear.
@@ -66,23 +67,26 @@ void AnalyticsClient::track(const QString &name, const QMap<QString, QString> &p
     if (!properties.isEmpty()) {
         event.insert(QStringLiteral("properties"), props);
     }
-    QNetworkRequest request(m_configuration.endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("App-Secret", m_configuration.appSecret.toLatin1());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    send(request, QJsonDocument(event).toJson(QJsonDocument::Compact));
+    NetworkModule::Request request;
+    request.url = m_configuration.endpoint;
+    request.headers = {{"Content-Type", "application/json"},
+                       {"App-Secret", m_configuration.appSecret.toLatin1()}};
+    request.body = QJsonDocument(event).toJson(QJsonDocument::Compact);
+    send(request);
 }
 
-void AnalyticsClient::send(const QNetworkRequest &request, const QByteArray &body) {
+void AnalyticsClient::send(const NetworkModule::Request &request) {
     if (m_transport) {
-        m_transport(request, body);
+        m_transport(request);
         return;
     }
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-    }
-    // Failures are the service's concern: the reply is dropped unread.
-    QNetworkReply *reply = m_network->post(request, body);
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    // Failures are the service's concern: the answer is dropped unread, and the exchange goes
+    // once it is over (always on a later turn, so the pointer is set by then).
+    auto exchange = std::make_shared<QPointer<QObject>>();
+    *exchange =
+        NetworkModule::start(request, [exchange](NetworkModule::Outcome, const QByteArray &) {
+            if (*exchange) {
+                (*exchange)->deleteLater();
+            }
+        });
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/networkmodule.h"
+
 #include <QMap>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
@@ -9,7 +10,6 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
 class QSettings;
 
 /// Our usage-analytics client: started once at launch with the service's app secret and
@@ -29,7 +29,7 @@ public:
     };
 
     /// Sends one prepared request; replaceable for tests.
-    using Transport = std::function<void(const QNetworkRequest &, const QByteArray &)>;
+    using Transport = std::function<void(const NetworkModule::Request &)>;
 
     static AnalyticsClient &shared();
 
@@ -52,10 +52,9 @@ public:
 
 private:
     explicit AnalyticsClient(QObject *parent = nullptr);
-    void send(const QNetworkRequest &request, const QByteArray &body);
+    void send(const NetworkModule::Request &request);
 
     Configuration m_configuration;
     bool m_active = false;
     Transport m_transport;
-    QNetworkAccessManager *m_network = nullptr;
 };

@@ -1,13 +1,10 @@
 #include "platform/singleinstance.h"
 
-#include "platform/uniquefd.h"
-
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
@@ -15,8 +12,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 
 namespace {
@@ -24,6 +26,8 @@ namespace {
 constexpr auto streamVersion = QDataStream::Qt_6_4;
 constexpr char acknowledgement = '\x06';
 constexpr int kSilentPeerMs = 30000;
+constexpr int kBacklog = 50;
+constexpr int kRetryMs = 5;
 
 // An exclusive lock on the file at `path`, held while the descriptor is open, or an invalid
 // descriptor after `timeoutMs`. The kernel drops it when its holder ends, so a crashed launch
@@ -39,20 +43,106 @@ UniqueFd lockFile(const QString &path, int timeoutMs) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= timeoutMs) {
             return {};
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
     }
     return fd;
 }
 
+// The address of the socket at `path`; false when the path does not fit one.
+bool socketAddress(const QString &path, sockaddr_un *address) {
+    const QByteArray name = QFile::encodeName(path);
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (name.isEmpty() || std::size_t(name.size()) >= sizeof address->sun_path) {
+        return false;
+    }
+    std::memcpy(address->sun_path, name.constData(), std::size_t(name.size()));
+    return true;
+}
+
+UniqueFd newSocket() {
+    return UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+}
+
+struct Reached {
+    enum class Kind {
+        connected,
+        /// No socket, or nobody listens on it: no quorbel runs.
+        nobody,
+        /// Somebody holds the socket but took no connection within the time (busy or stopped),
+        /// or it cannot be reached for another reason.
+        busy,
+    };
+    Kind kind = Kind::nobody;
+    UniqueFd fd;
+};
+
+// Connects to the socket at `path`, waiting up to `timeoutMs` while its backlog is full.
+Reached reach(const QString &path, int timeoutMs) {
+    sockaddr_un address{};
+    if (!socketAddress(path, &address)) {
+        return {};
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        UniqueFd fd = newSocket();
+        if (!fd.isValid()) {
+            return {Reached::Kind::busy, {}};
+        }
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) ==
+            0) {
+            return {Reached::Kind::connected, std::move(fd)};
+        }
+        const int error = errno;
+        // Only a missing socket or a refused connection mean that no quorbel runs; a full
+        // backlog means one holds the socket but is too busy (or stopped) to accept.
+        if (error == ENOENT || error == ECONNREFUSED) {
+            return {};
+        }
+        if ((error != EAGAIN && error != EINTR) || waited.elapsed() >= timeoutMs) {
+            return {Reached::Kind::busy, {}};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
+    }
+}
+
+// Waits up to `remainingMs` for `events` on `fd`; false on a timeout or an error.
+bool waitFor(int fd, short events, int remainingMs) {
+    pollfd entry{fd, events, 0};
+    while (true) {
+        const int ready = ::poll(&entry, 1, std::max(0, remainingMs));
+        if (ready > 0) {
+            // Ready, or an error or hang-up that the next call reports.
+            return true;
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 } // namespace
+
+/// One connection to the running instance, until it sent its message or is cut off.
+struct SingleInstance::Peer {
+    quint64 id = 0;
+    UniqueFd fd;
+    QSocketNotifier *notifier = nullptr;
+    QByteArray received;
+};
 
 SingleInstance::SingleInstance(const QString &socketPath, QObject *parent)
     : QObject(parent)
     , m_socketPath(socketPath.isEmpty() ? defaultSocketPath() : socketPath) {}
 
 SingleInstance::~SingleInstance() {
-    if (m_server) {
-        m_server->close();
+    while (!m_peers.empty()) {
+        drop(m_peers.back().get());
+    }
+    if (m_listening.isValid()) {
+        // The socket file goes with the instance, as a later launch then finds nobody at once.
+        ::unlink(QFile::encodeName(m_socketPath).constData());
     }
 }
 
@@ -70,10 +160,14 @@ QString SingleInstance::defaultSocketPath() {
 
 SingleInstance::HandOver SingleInstance::handOver(const QStringList &message, int connectMs,
                                                   int answerMs) const {
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(connectMs)) {
-        return nobodyListens(socket) ? HandOver::noInstance : HandOver::notResponding;
+    Reached reached = reach(m_socketPath, connectMs);
+    switch (reached.kind) {
+    case Reached::Kind::nobody:
+        return HandOver::noInstance;
+    case Reached::Kind::busy:
+        return HandOver::notResponding;
+    case Reached::Kind::connected:
+        break;
     }
     QByteArray payload;
     {
@@ -86,36 +180,43 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList &message, in
     QElapsedTimer waited;
     waited.start();
     const auto left = [&] {
-        return std::max(1, answerMs - int(waited.elapsed()));
+        return answerMs - int(waited.elapsed());
     };
-    socket.write(payload);
-    while (socket.bytesToWrite() > 0) {
-        if (waited.elapsed() >= answerMs || !socket.waitForBytesWritten(left())) {
+    const int fd = reached.fd.get();
+    for (qsizetype sent = 0; sent < payload.size();) {
+        const ssize_t written = ::send(fd, payload.constData() + sent,
+                                       std::size_t(payload.size() - sent), MSG_NOSIGNAL);
+        if (written > 0) {
+            sent += written;
+            continue;
+        }
+        if ((written < 0 && errno != EAGAIN && errno != EINTR) || left() <= 0 ||
+            !waitFor(fd, POLLOUT, left())) {
             return HandOver::notResponding;
         }
     }
     // The running instance answers once it has read the whole message, so this launch
     // exits only after the hand-over really happened.
-    while (socket.bytesAvailable() < 1) {
-        if (waited.elapsed() >= answerMs || !socket.waitForReadyRead(left())) {
+    while (true) {
+        char answer = 0;
+        const ssize_t got = ::recv(fd, &answer, 1, 0);
+        if (got == 1) {
+            return answer == acknowledgement ? HandOver::delivered : HandOver::notResponding;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EINTR) || left() <= 0 ||
+            !waitFor(fd, POLLIN, left())) {
             return HandOver::notResponding;
         }
     }
-    char answer = 0;
-    return socket.getChar(&answer) && answer == acknowledgement ? HandOver::delivered
-                                                                : HandOver::notResponding;
-}
-
-bool SingleInstance::nobodyListens(const QLocalSocket &socket) {
-    // Only a missing socket or a refused connection mean that no quorbel runs; a timeout
-    // means one holds the socket but is too busy (or stopped) to accept.
-    return socket.error() == QLocalSocket::ServerNotFoundError ||
-           socket.error() == QLocalSocket::ConnectionRefusedError;
 }
 
 bool SingleInstance::listen() {
-    if (m_server) {
+    if (m_listening.isValid()) {
         return true;
+    }
+    sockaddr_un address{};
+    if (!socketAddress(m_socketPath, &address)) {
+        return false;
     }
     // Two launches at the same moment must not both become the running instance: the probe
     // and the listen happen under a lock file beside the socket.
@@ -123,35 +224,76 @@ bool SingleInstance::listen() {
     if (!lock.isValid()) {
         return false;
     }
-    QLocalSocket probe;
-    probe.connectToServer(m_socketPath);
-    if (probe.waitForConnected(500) || !nobodyListens(probe)) {
+    if (reach(m_socketPath, 500).kind != Reached::Kind::nobody) {
         return false;
     }
     // Nobody answers: whatever is left at the path is a crashed instance's socket.
-    QLocalServer::removeServer(m_socketPath);
-    auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(m_socketPath)) {
-        delete server;
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) {
         return false;
     }
-    m_server = server;
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            socket->setReadBufferSize(maximumMessageBytes + 1);
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            // A peer that connects and never finishes its message does not keep the
-            // connection (and its descriptor) for good.
-            QTimer::singleShot(kSilentPeerMs, socket, [socket] {
-                socket->abort();
-                socket->deleteLater();
-            });
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-            readFrom(socket);
-        }
-    });
+    UniqueFd fd = newSocket();
+    // Only the user may connect. Until `listen` every connection is refused, so there is no
+    // moment in which another user could reach the socket.
+    if (!fd.isValid() ||
+        ::bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        return false;
+    }
+    if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd.get(), kBacklog) != 0) {
+        ::unlink(path.constData());
+        return false;
+    }
+    m_listening = std::move(fd);
+    m_acceptor = new QSocketNotifier(m_listening.get(), QSocketNotifier::Read, this);
+    connect(m_acceptor, &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
     return true;
+}
+
+void SingleInstance::acceptPeers() {
+    while (true) {
+        UniqueFd fd(::accept4(m_listening.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd.isValid()) {
+            // EAGAIN: all taken. Anything else (out of descriptors) waits for the next turn.
+            return;
+        }
+        auto peer = std::make_unique<Peer>();
+        const quint64 id = ++m_lastPeer;
+        peer->id = id;
+        peer->fd = std::move(fd);
+        peer->notifier = new QSocketNotifier(peer->fd.get(), QSocketNotifier::Read, this);
+        connect(peer->notifier, &QSocketNotifier::activated, this, [this, id] {
+            if (Peer *held = this->peer(id)) {
+                readFrom(held);
+            }
+        });
+        // A peer that connects and never finishes its message does not keep the connection
+        // (and its descriptor) for good.
+        QTimer::singleShot(kSilentPeerMs, peer->notifier, [this, id] {
+            if (Peer *held = this->peer(id)) {
+                drop(held);
+            }
+        });
+        Peer *added = m_peers.emplace_back(std::move(peer)).get();
+        readFrom(added);
+    }
+}
+
+SingleInstance::Peer *SingleInstance::peer(quint64 id) const {
+    const auto found = std::find_if(m_peers.begin(), m_peers.end(),
+                                    [id](const auto &held) { return held->id == id; });
+    return found == m_peers.end() ? nullptr : found->get();
+}
+
+void SingleInstance::drop(Peer *peer) {
+    const auto found = std::find_if(m_peers.begin(), m_peers.end(),
+                                    [peer](const auto &held) { return held.get() == peer; });
+    if (found == m_peers.end()) {
+        return;
+    }
+    // The notifier may be the one whose signal runs now: it goes on a later turn.
+    peer->notifier->setEnabled(false);
+    peer->notifier->deleteLater();
+    m_peers.erase(found);
 }
 
 SingleInstance::Frame SingleInstance::readFrame(const QByteArray &bytes) {
@@ -204,22 +346,45 @@ SingleInstance::Frame SingleInstance::readFrame(const QByteArray &bytes) {
     return frame;
 }
 
-void SingleInstance::readFrom(QLocalSocket *socket) {
+void SingleInstance::readFrom(Peer *peer) {
     // What a launch sends is small; a peer that sends more than one message could ever be,
     // or something that is no message, is cut off before it costs memory.
-    const QByteArray bytes = socket->peek(maximumMessageBytes + 1);
-    const Frame frame = readFrame(bytes);
-    if (frame.status == Frame::Status::invalid ||
-        (frame.status == Frame::Status::incomplete && bytes.size() > maximumMessageBytes)) {
-        socket->abort();
-        socket->deleteLater();
+    const quint64 id = peer->id;
+    while (true) {
+        const qsizetype room = maximumMessageBytes + 1 - peer->received.size();
+        char buffer[16384];
+        const ssize_t got = ::recv(peer->fd.get(), buffer,
+                                   std::size_t(std::min<qsizetype>(room, sizeof buffer)), 0);
+        const int error = got < 0 ? errno : 0;
+        if (got > 0) {
+            peer->received.append(buffer, got);
+        }
+        while (true) {
+            const Frame frame = readFrame(peer->received);
+            if (frame.status == Frame::Status::invalid ||
+                (frame.status == Frame::Status::incomplete &&
+                 peer->received.size() > maximumMessageBytes)) {
+                drop(peer);
+                return;
+            }
+            if (frame.status == Frame::Status::incomplete) {
+                break;
+            }
+            peer->received.remove(0, frame.size);
+            ::send(peer->fd.get(), &acknowledgement, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            emit messageReceived(frame.message);
+            // What the message started may have ended this instance's listening meanwhile.
+            if (this->peer(id) == nullptr) {
+                return;
+            }
+        }
+        if (got > 0 || error == EINTR) {
+            continue;
+        }
+        // Nothing more for now, or the peer is gone.
+        if (error != EAGAIN && error != EWOULDBLOCK) {
+            drop(peer);
+        }
         return;
     }
-    if (frame.status == Frame::Status::incomplete) {
-        return;
-    }
-    socket->skip(frame.size);
-    socket->putChar(acknowledgement);
-    socket->flush();
-    emit messageReceived(frame.message);
 }

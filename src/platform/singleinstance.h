@@ -1,15 +1,20 @@
 #pragma once
 
+#include "platform/uniquefd.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
-class QLocalSocket;
+#include <memory>
+#include <vector>
 
-/// One running quorbel per user: the first instance listens on a local socket in the user's
-/// runtime directory; a later launch hands its command line (or URL) over and exits. Owned by
-/// main(); GUI thread.
+class QSocketNotifier;
+
+/// One running quorbel per user: the first instance listens on a Unix-domain socket in the
+/// user's runtime directory; a later launch hands its command line (or URL) over and exits.
+/// Plain sockets rather than Qt's local sockets, so a launch loads no network library before
+/// its first window. Owned by main(); GUI thread.
 class SingleInstance final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SingleInstance)
@@ -66,9 +71,15 @@ signals:
     void messageReceived(const QStringList &message);
 
 private:
-    void readFrom(QLocalSocket *socket);
-    static bool nobodyListens(const QLocalSocket &socket);
+    struct Peer;
+    void acceptPeers();
+    Peer *peer(quint64 id) const;
+    void readFrom(Peer *peer);
+    void drop(Peer *peer);
 
     QString m_socketPath;
-    QLocalServer *m_server = nullptr;
+    UniqueFd m_listening;
+    QSocketNotifier *m_acceptor = nullptr;
+    std::vector<std::unique_ptr<Peer>> m_peers;
+    quint64 m_lastPeer = 0;
 };

@@ -1,15 +1,15 @@
 #include "platform/updatecontroller.h"
 
+#include "platform/networkmodule.h"
 #include "platform/settingtext.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSettings>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +31,25 @@ std::optional<QVersionNumber> strictVersion(const QString &text) {
     return version;
 }
 
+// 127.0.0.0/8, ::1, or an IPv4 loopback address written as IPv6 (::ffff:127.0.0.1). QUrl has
+// already written an IPv4 host in its four-number form and an IPv6 one without brackets.
+bool isLoopbackAddress(const QString &host) {
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (::inet_pton(AF_INET, text.constData(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, text.constData(), &v6) != 1) {
+        return false;
+    }
+    static constexpr unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::memcmp(v6.s6_addr, mapped, sizeof mapped) == 0) {
+        return v6.s6_addr[12] == 127;
+    }
+    return IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 } // namespace
 
 UpdateController::UpdateController(const QString &currentVersion, QObject *parent)
@@ -38,10 +57,7 @@ UpdateController::UpdateController(const QString &currentVersion, QObject *paren
     , m_current(QVersionNumber::fromString(currentVersion)) {}
 
 UpdateController::~UpdateController() {
-    if (m_reply != nullptr) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
+    NetworkModule::end(m_exchange);
 }
 
 QUrl UpdateController::feedUrl() const {
@@ -79,8 +95,7 @@ bool UpdateController::isAllowedFeedUrl(const QUrl &url) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
         return true;
     }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return isLoopbackAddress(host);
 }
 
 UpdateController::Result UpdateController::parseFeed(const QByteArray &body,
@@ -129,48 +144,43 @@ void UpdateController::checkForUpdates() {
         QTimer::singleShot(0, this, [this] { emit checkFinished(failure("UpdateFeedInsecure")); });
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    // Made at the first check, not with the controller: start-up has no use for it.
-    if (m_network == nullptr) {
-        m_network = new QNetworkAccessManager(this);
+    NetworkModule::Request request;
+    request.url = url;
+    request.transferTimeoutMs = m_timeoutMs;
+    request.allowRedirect = &UpdateController::isAllowedFeedUrl;
+    request.maximumBytes = maximumFeedSize;
+    // The network module is loaded with the first check: start-up has no use for it.
+    QObject *exchange = NetworkModule::start(
+        request, [this](NetworkModule::Outcome outcome, const QByteArray &body) {
+            switch (outcome) {
+            case NetworkModule::Outcome::ok:
+                finish(parseFeed(body, m_current));
+                return;
+            case NetworkModule::Outcome::failed:
+                finish(failure("UpdateFeedUnreachable"));
+                return;
+            case NetworkModule::Outcome::tooLarge:
+                finish(failure("UpdateFeedMalformed"));
+                return;
+            case NetworkModule::Outcome::redirectRefused:
+                finish(failure("UpdateFeedInsecure"));
+                return;
+            }
+        });
+    if (exchange == nullptr) {
+        QTimer::singleShot(0, this,
+                           [this] { emit checkFinished(failure("UpdateFeedUnreachable")); });
+        return;
     }
-    QNetworkReply *reply = m_network->get(request);
-    setChecking(reply);
-
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &target) {
-        if (isAllowedFeedUrl(target)) {
-            emit reply->redirectAllowed();
-        } else {
-            reply->disconnect(this);
-            reply->abort();
-            finish(failure("UpdateFeedInsecure"));
-        }
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
-        if (received > maximumFeedSize) {
-            reply->disconnect(this);
-            reply->abort();
-            finish(failure("UpdateFeedMalformed"));
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply->error() != QNetworkReply::NoError) {
-            finish(failure("UpdateFeedUnreachable"));
-            return;
-        }
-        finish(parseFeed(reply->read(maximumFeedSize + 1), m_current));
-    });
+    setChecking(exchange);
 }
 
-void UpdateController::setChecking(QNetworkReply *reply) {
-    if (m_reply != nullptr) {
-        m_reply->deleteLater();
+void UpdateController::setChecking(QObject *exchange) {
+    if (m_exchange != nullptr) {
+        m_exchange->deleteLater();
     }
     const bool before = canCheckForUpdates();
-    m_reply = reply;
+    m_exchange = exchange;
     if (before != canCheckForUpdates()) {
         emit canCheckForUpdatesChanged(canCheckForUpdates());
     }

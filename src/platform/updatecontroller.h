@@ -6,8 +6,6 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QSettings;
 
 /// Our update framework: fetches a small version feed and reports whether a newer version
@@ -48,7 +46,7 @@ public:
     /// Lets checks start; until then `canCheckForUpdates` is false.
     void start();
     /// Whether a check may start now: started and no check running.
-    bool canCheckForUpdates() const { return m_started && m_reply == nullptr; }
+    bool canCheckForUpdates() const { return m_started && m_exchange == nullptr; }
     /// A check on the user's behalf; `checkFinished` reports the outcome (also when not
     /// configured). Ignored while a check may not start.
     void checkForUpdates();
@@ -66,12 +64,12 @@ signals:
 
 private:
     void finish(const Result &result);
-    void setChecking(QNetworkReply *reply);
+    void setChecking(QObject *exchange);
 
     QVersionNumber m_current;
     std::optional<QUrl> m_feedUrl;
     int m_timeoutMs = defaultTimeoutMs;
     bool m_started = false;
-    QNetworkAccessManager *m_network = nullptr;
-    QNetworkReply *m_reply = nullptr;
+    /// The running check's exchange with the network module.
+    QObject *m_exchange = nullptr;
 };

@@ -13,12 +13,6 @@ namespace {
 
 constexpr int spacing = 8;
 
-void setUp(QTextDocument &document, const QString &html, const QFont &font) {
-    document.setDocumentMargin(0);
-    document.setDefaultFont(font);
-    document.setHtml(html);
-}
-
 } // namespace
 
 WelcomeButton::WelcomeButton(QString symbol, QString html, const QFont &textFont,
@@ -28,14 +22,14 @@ WelcomeButton::WelcomeButton(QString symbol, QString html, const QFont &textFont
     , m_html(std::move(html))
     , m_symbolFont(symbolFont)
     , m_symbolPadding(symbolPadding) {
-    QTextDocument document;
-    setUp(document, m_html, textFont);
-    // The plain text names the button for shortcuts' owners and screen readers.
-    setText(document.toPlainText());
     setFont(textFont);
+    // The plain text names the button for shortcuts' owners and screen readers.
+    setText(document().toPlainText());
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
+
+WelcomeButton::~WelcomeButton() = default;
 
 void WelcomeButton::setTextHighlighted(bool highlighted) {
     if (m_textHighlighted == highlighted) {
@@ -53,14 +47,21 @@ int WelcomeButton::symbolSide() const {
     return qRound(QFontMetricsF(m_symbolFont).height() * 1.05);
 }
 
-QSizeF WelcomeButton::textSize() const {
-    // Asked again and again while a window lays out; the text changes with the font alone.
-    if (!m_textSize || m_textSize->first != font()) {
-        QTextDocument document;
-        setUp(document, m_html, font());
-        m_textSize.emplace(font(), QSizeF(document.idealWidth(), document.size().height()));
+const QTextDocument &WelcomeButton::document() const {
+    if (!m_document || m_documentFont != font()) {
+        m_documentFont = font();
+        m_document = std::make_unique<QTextDocument>();
+        m_document->setDocumentMargin(0);
+        m_document->setDefaultFont(m_documentFont);
+        m_document->setHtml(m_html);
+        m_textSize = QSizeF(m_document->idealWidth(), m_document->size().height());
     }
-    return m_textSize->second;
+    return *m_document;
+}
+
+QSizeF WelcomeButton::textSize() const {
+    document();
+    return m_textSize;
 }
 
 QSize WelcomeButton::sizeHint() const {
@@ -80,16 +81,15 @@ void WelcomeButton::paintEvent(QPaintEvent *) {
                            side);
     SymbolImage::paint(painter, m_symbol, symbolRect, Palette::systemBlue());
 
-    QTextDocument document;
-    setUp(document, m_html, font());
+    const QTextDocument &text = document();
     const qreal textLeft = symbolRect.right() + 1 + m_symbolPadding + spacing;
-    const qreal textTop = area.top() + (area.height() - document.size().height()) / 2;
+    const qreal textTop = area.top() + (area.height() - text.size().height()) / 2;
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.palette.setColor(QPalette::Text, textColor());
     painter.save();
     painter.translate(textLeft, textTop);
-    document.documentLayout()->draw(&painter, context);
+    text.documentLayout()->draw(&painter, context);
     painter.restore();
 
     if (hasFocus() && m_focusRing) {

@@ -5,12 +5,13 @@
 #include <QSizeF>
 #include <QString>
 
-#include <optional>
-#include <utility>
+#include <memory>
 
 /// A borderless button of the welcome window: a blue symbol followed by a rich text (a
 /// localised text with its mark-up) in the primary colour, blue while `setTextHighlighted` is
 /// on. GUI thread; owned by its window.
+class QTextDocument;
+
 class WelcomeButton final : public QAbstractButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WelcomeButton)
@@ -20,6 +21,7 @@ public:
     /// room left and right of the symbol.
     WelcomeButton(QString symbol, QString html, const QFont &textFont, const QFont &symbolFont,
                   int symbolPadding, QWidget *parent = nullptr);
+    ~WelcomeButton() override;
 
     QString symbol() const { return m_symbol; }
     QString html() const { return m_html; }
@@ -38,12 +40,16 @@ protected:
 
 private:
     int symbolSide() const;
+    /// The text laid out in the button's font: measured and drawn again and again while a
+    /// window lays out and paints, it changes with the font alone.
+    const QTextDocument &document() const;
     QSizeF textSize() const;
 
     QString m_symbol;
     QString m_html;
-    /// The laid-out text's size and the font it was measured in.
-    mutable std::optional<std::pair<QFont, QSizeF>> m_textSize;
+    mutable std::unique_ptr<QTextDocument> m_document;
+    mutable QFont m_documentFont;
+    mutable QSizeF m_textSize;
     QFont m_symbolFont;
     int m_symbolPadding;
     bool m_textHighlighted = false;

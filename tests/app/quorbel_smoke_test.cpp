@@ -119,6 +119,13 @@ private slots:
         }
         QCOMPARE(reports, QStringList{"windows: [\"Welcome to quorbel\"]"});
         QVERIFY(!quorbel.readAllStandardOutput().contains("[\""));
+        // The libraries that only a later request needs are not loaded to show a window.
+        QFile maps(u"/proc/%1/maps"_qs.arg(quorbel.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt6Widgets.so"));
+        QVERIFY(!mapped.contains("libQt6Network.so"));
+        QVERIFY(!mapped.contains("libhs.so"));
 
         ::kill(pid_t(quorbel.processId()), SIGTERM);
         QVERIFY(quorbel.waitForFinished(20000));

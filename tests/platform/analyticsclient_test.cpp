@@ -43,26 +43,33 @@ private slots:
 
     void silentWhenUnconfigured() {
         int sent = 0;
-        AnalyticsClient::shared().setTransport(
-            [&](const QNetworkRequest &, const QByteArray &) { ++sent; });
+        AnalyticsClient::shared().setTransport([&](const NetworkModule::Request &) { ++sent; });
         QVERIFY(!AnalyticsClient::shared().start({}));
         AnalyticsClient::shared().track("convertToRegex");
         QCOMPARE(sent, 0);
     }
 
     void postsEventWithSecretInHeader() {
-        QNetworkRequest request;
-        QByteArray body;
-        AnalyticsClient::shared().setTransport([&](const QNetworkRequest &r, const QByteArray &b) {
-            request = r;
-            body = b;
-        });
+        NetworkModule::Request request;
+        AnalyticsClient::shared().setTransport(
+            [&](const NetworkModule::Request &r) { request = r; });
         QVERIFY(AnalyticsClient::shared().start({secret, QUrl("https://events.example/e")}));
         AnalyticsClient::shared().track("knowledgeBase", {{"file", "toc.md"}});
-        QCOMPARE(request.url(), QUrl("https://events.example/e"));
-        QCOMPARE(request.rawHeader("App-Secret"), secret.toLatin1());
+        QCOMPARE(request.url, QUrl("https://events.example/e"));
+        QVERIFY(request.body.has_value());
+        const QByteArray body = request.body.value_or(QByteArray());
+        const auto header = [&](const QByteArray &name) {
+            for (const auto &[key, value] : request.headers) {
+                if (key == name) {
+                    return value;
+                }
+            }
+            return QByteArray();
+        };
+        QCOMPARE(header("App-Secret"), secret.toLatin1());
+        QCOMPARE(header("Content-Type"), QByteArray("application/json"));
         QVERIFY(!body.contains(secret.toLatin1()));
-        QVERIFY(!request.url().toString().contains(secret));
+        QVERIFY(!request.url.toString().contains(secret));
         const QJsonObject event = QJsonDocument::fromJson(body).object();
         QCOMPARE(event.value("name").toString(), "knowledgeBase");
         QCOMPARE(event.value("properties").toObject().value("file").toString(), "toc.md");

@@ -1,6 +1,9 @@
 #include "platform/singleinstance.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -124,6 +127,97 @@ private slots:
         delete sender;
         QVERIFY(delivered);
         QCOMPARE(received.at(0).at(0).toStringList(), (QStringList{"quorbel", "MyApp"}));
+    }
+
+    // A launch's message may arrive in pieces; the instance answers once it has all of it, and
+    // only then.
+    void aMessageInPiecesIsDeliveredWhole() {
+        const QString path = m_dir.filePath("pieces");
+        SingleInstance first(path);
+        QVERIFY(first.listen());
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+        QLocalSocket launch;
+        launch.connectToServer(path);
+        QVERIFY(launch.waitForConnected(5000));
+        const QByteArray message = encoded({"quorbel", "/var/log/a.log"});
+        launch.write(message.left(7));
+        QVERIFY(launch.waitForBytesWritten(5000));
+        QTest::qWait(50);
+        QCOMPARE(received.count(), 0);
+        QCOMPARE(launch.bytesAvailable(), 0);
+        launch.write(message.mid(7));
+        QVERIFY(launch.waitForBytesWritten(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+        QCOMPARE(received.at(0).at(0).toStringList(), (QStringList{"quorbel", "/var/log/a.log"}));
+        QVERIFY(launch.bytesAvailable() > 0 || launch.waitForReadyRead(5000));
+        QCOMPARE(launch.read(1), QByteArray("\x06"));
+    }
+
+    // Only the user's own launches may reach the running instance.
+    void theSocketIsTheUsersAlone() {
+        const QString path = m_dir.filePath("private");
+        SingleInstance first(path);
+        QVERIFY(first.listen());
+        QCOMPARE(QFile::permissions(path) &
+                     ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFileDevice::Permissions());
+    }
+
+    // Launches that start together: exactly one becomes the running instance, and the others
+    // reach it. A race is rarely lost, so it runs a few rounds.
+    void launchesAtOnceMakeOneInstance() {
+        for (int round = 0; round < 10; ++round) {
+            const QString path = m_dir.filePath(QStringLiteral("race-%1").arg(round));
+            constexpr int launches = 8;
+            std::atomic<int> listening = 0;
+            std::atomic<int> delivered = 0;
+            std::atomic<bool> go = false;
+            std::atomic<bool> done = false;
+            std::vector<QThread *> threads;
+            for (int i = 0; i < launches; ++i) {
+                threads.push_back(QThread::create([&, i] {
+                    while (!go) {
+                        QThread::yieldCurrentThread();
+                    }
+                    SingleInstance launch(path);
+                    if (launch.listen()) {
+                        ++listening;
+                        // The running instance answers the others until they are all through.
+                        QElapsedTimer waited;
+                        waited.start();
+                        while (!done && waited.elapsed() < 20000) {
+                            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                        }
+                    } else if (launch.forward({"quorbel", QString::number(i)}, 10000)) {
+                        ++delivered;
+                    }
+                }));
+                threads.back()->start();
+            }
+            go = true;
+            QTRY_COMPARE_WITH_TIMEOUT(delivered.load() + listening.load(), launches, 20000);
+            done = true;
+            for (QThread *thread : threads) {
+                QVERIFY(thread->wait(20000));
+                delete thread;
+            }
+            QCOMPARE(listening.load(), 1);
+            QCOMPARE(delivered.load(), launches - 1);
+        }
+    }
+
+    // An instance that ended leaves no socket behind: the next launch finds nobody at once and
+    // becomes the running instance.
+    void theNextLaunchAfterAnInstanceEndedTakesOver() {
+        const QString path = m_dir.filePath("ended");
+        {
+            SingleInstance first(path);
+            QVERIFY(first.listen());
+        }
+        QVERIFY(!QFile::exists(path));
+        SingleInstance next(path);
+        QCOMPARE(next.handOver({"MyApp"}, 300, 300), SingleInstance::HandOver::noInstance);
+        QVERIFY(next.listen());
     }
 
     void secondListenerRefused() {

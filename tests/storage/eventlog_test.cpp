@@ -54,8 +54,9 @@ private slots:
 
     void trackRecordsAndForwards() {
         QList<QByteArray> bodies;
-        AnalyticsClient::shared().setTransport(
-            [&](const QNetworkRequest &, const QByteArray &body) { bodies.append(body); });
+        AnalyticsClient::shared().setTransport([&](const NetworkModule::Request &request) {
+            bodies.append(request.body.value_or(""));
+        });
         AnalyticsClient::shared().start(
             {"0f8fad5b-d9cb-469f-a165-70867728950e", QUrl("https://events.example/track")});
         EventLog log;
