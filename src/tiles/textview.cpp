@@ -23,7 +23,7 @@ TextView::TextView(TileModel *model, QWidget *parent, const TileViewTiming &timi
         // The caption is rewritten after every value and on a reset, so it is the signal to
         // look at the value again; the value's own signal would bypass the redraw limit.
         m_limiter->setDelivery([this] { receive(); });
-        connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
+        m_limiter->followHeadline(model);
         m_limiter->request();
     }
 }

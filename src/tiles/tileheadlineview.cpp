@@ -52,7 +52,7 @@ TileHeadlineView::TileHeadlineView(TileModel *model, HeadlineKind kind, const QS
     m_limiter->setDelivery([this] { refreshCaption(); });
     // The caption of every new count is rewritten with it, so its signal alone says when to
     // look again; the rate reads the count on its own ticks.
-    connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
+    m_limiter->followHeadline(model);
     connect(model, &TileModel::externallySetKindChanged, this, [this](HeadlineKind newKind) {
         if (newKind == m_seenExternalKind) {
             return;
