@@ -41,14 +41,20 @@ void TextView::receive() {
     }
     if (!m_displayText.isEmpty()) {
         // The text is drawn on whole device pixels, so the hop is followed pixel by pixel.
-        m_jump->setStep(1.0 / devicePixelRatioF());
+        m_jump->setStep(1.0 / pixelRatio());
         m_jump->play();
     }
     update();
 }
 
+qreal TextView::pixelRatio() const {
+    // Asking the widget goes up to its window's screen each time; a new ratio repaints the
+    // whole window, which notes it.
+    return m_pixelRatio > 0 ? m_pixelRatio : devicePixelRatioF();
+}
+
 qreal TextView::paintedOffset() const {
-    return CachedText::snapped(m_jump->offset(), devicePixelRatioF());
+    return CachedText::snapped(m_jump->offset(), pixelRatio());
 }
 
 void TextView::jumpMoved() {
@@ -92,6 +98,7 @@ void TextView::paintEvent(QPaintEvent *event) {
         TilePainting::drawPlaceholder(p, area, 2);
         return;
     }
+    m_pixelRatio = devicePixelRatioF();
     m_requestedOffset = paintedOffset();
     m_text.draw(p, area, m_displayText, TextStyle::font(TextStyle::Role::largeTitle),
                 Palette::textIndicator(), true, Qt::AlignCenter, m_jump->offset());
