@@ -65,7 +65,10 @@ void TextView::jumpMoved() {
         return;
     }
     const qreal previous = std::exchange(m_requestedOffset, offset);
-    if (!TilePainting::isOnScreen(this)) {
+    // A hop starts only on screen (receive()); should the window go meanwhile, its last few
+    // steps wait there with the rest of the window's repaint. Asking the window at every step
+    // costs a walk up the widget tree.
+    if (!isVisible()) {
         return;
     }
     const QRect area = m_text.area();
