@@ -133,7 +133,7 @@ void TileModel::writeQueuedValues() {
         const std::size_t end = ends[i];
         // Asked anew before each value: the first write may change the kind, and with it the
         // view that listens.
-        if (!m_isInitialized || i + 1 == ends.size() || valueListened()) {
+        if (!m_isInitialized || i + 1 == ends.size() || listened(valueSignal)) {
             storeValue(QString::fromUtf8(bytes.data() + start, qsizetype(end - start)));
         }
         start = end;
@@ -228,7 +228,9 @@ void TileModel::storeValue(QString value) {
         m_isInitialized = true;
     }
     m_value = std::move(value);
-    emit valueChanged(m_value);
+    if (listened(valueSignal)) {
+        emit valueChanged(m_value);
+    }
 }
 
 void TileModel::inferType(const QString &value) {
@@ -252,7 +254,9 @@ void TileModel::inferType(const QString &value) {
 
 void TileModel::valueDidChange(qint64 counted) {
     m_updatesCount += counted;
-    emit updatesCountChanged(m_updatesCount);
+    if (listened(updatesCountSignal)) {
+        emit updatesCountChanged(m_updatesCount);
+    }
     if (m_tileType != TileType::intervalTimer) {
         // An interval timer's caption belongs to its view. The text of the count is made when
         // the caption is read, not for every write.
@@ -279,32 +283,50 @@ const QString &TileModel::headline() const {
 
 void TileModel::announceHeadline() {
     ++m_headlineSerial;
-    emit headlineChanged();
+    if (listened(headlineSignal)) {
+        emit headlineChanged();
+    }
 }
 
+namespace {
+
+// The announcements of a batch of values, in the order of TileModel::Announced.
+const std::array<QMetaMethod, 3> &announcements() {
+    static const std::array<QMetaMethod, 3> methods = {
+        QMetaMethod::fromSignal(&TileModel::valueChanged),
+        QMetaMethod::fromSignal(&TileModel::updatesCountChanged),
+        QMetaMethod::fromSignal(&TileModel::headlineChanged)};
+    return methods;
+}
+
+} // namespace
+
 void TileModel::connectNotify(const QMetaMethod &signal) {
-    if (signal == QMetaMethod::fromSignal(&TileModel::valueChanged)) {
-        m_valueListened = Listened::yes;
+    for (std::size_t i = 0; i < m_listened.size(); ++i) {
+        if (signal == announcements()[i]) {
+            m_listened[i] = Listened::yes;
+        }
     }
     QObject::connectNotify(signal);
 }
 
 void TileModel::disconnectNotify(const QMetaMethod &signal) {
     // An invalid method stands for all signals at once. Only noted: this may run under the
-    // lock that isSignalConnected() takes, so the tile asks at its next write.
-    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&TileModel::valueChanged)) {
-        m_valueListened = Listened::unknown;
+    // lock that isSignalConnected() takes, so the tile asks at its next announcement.
+    for (std::size_t i = 0; i < m_listened.size(); ++i) {
+        if (!signal.isValid() || signal == announcements()[i]) {
+            m_listened[i] = Listened::unknown;
+        }
     }
     QObject::disconnectNotify(signal);
 }
 
-bool TileModel::valueListened() {
-    if (m_valueListened == Listened::unknown) {
-        m_valueListened = isSignalConnected(QMetaMethod::fromSignal(&TileModel::valueChanged))
-                              ? Listened::yes
-                              : Listened::no;
+bool TileModel::listened(Announced signal) {
+    Listened &known = m_listened[signal];
+    if (known == Listened::unknown) {
+        known = isSignalConnected(announcements()[signal]) ? Listened::yes : Listened::no;
     }
-    return m_valueListened == Listened::yes;
+    return known == Listened::yes;
 }
 
 void TileModel::changed() {

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <array>
+
 class QTimer;
 
 #include <functional>
@@ -226,9 +228,12 @@ protected:
     void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
+    enum class Listened : unsigned char { no, yes, unknown };
+    enum Announced { valueSignal, updatesCountSignal, headlineSignal, announcedSignals };
+
     void inferType(const QString &value);
     void announceHeadline();
-    bool valueListened();
+    bool listened(Announced signal);
     void writeValue(const QString &value, qint64 updates);
     /// Stores and announces one value; the caller counts it.
     void storeValue(QString value);
@@ -252,11 +257,12 @@ private:
     mutable QString m_headline;
     mutable qint64 m_captionCount = -1;
     quint64 m_headlineSerial = 0;
-    // Whether valueChanged() has a receiver, kept by connectNotify(): asked for every batch of
-    // values, which QObject::isSignalConnected() answers only under a lock. A receiver that
-    // goes away may not say so, which at worst keeps every value made as if it still listened.
-    enum class Listened { no, yes, unknown };
-    Listened m_valueListened = Listened::no;
+    // Whether the signals of every batch of values have receivers, kept by connectNotify():
+    // QObject::isSignalConnected() answers only under a lock, and even a signal nobody takes
+    // costs a look into the tile's connections, which a busy window's many tiles keep out of
+    // the cache. A receiver that goes away may not say so, which at worst keeps making and
+    // announcing values as if it still listened.
+    std::array<Listened, announcedSignals> m_listened{};
     QString m_regex;
     bool m_regexInvalid = false;
     std::optional<Regex> m_compiledRegex;

@@ -340,6 +340,34 @@ private slots:
         QCOMPARE(tile.headline(), updatesCaption(14));
     }
 
+    void countsAndCaptionsReachWhoeverListensAtTheTimeOfTheWrite() {
+        TileModel tile;
+        tile.setValue(QStringLiteral("unheard"));
+        QList<qint64> counts;
+        int captions = 0;
+        {
+            QObject receiver;
+            connect(&tile, &TileModel::updatesCountChanged, &receiver,
+                    [&](qint64 count) { counts << count; });
+            connect(&tile, &TileModel::headlineChanged, &receiver, [&] { ++captions; });
+            tile.queueValue("a");
+            tile.queueValue("b");
+            tile.writeQueuedValues();
+            tile.setValue(QStringLiteral("c"));
+        }
+        tile.setValue(QStringLiteral("gone"));
+        disconnect(&tile, nullptr, nullptr, nullptr);
+        QSignalSpy countSpy(&tile, &TileModel::updatesCountChanged);
+        QSignalSpy captionSpy(&tile, &TileModel::headlineChanged);
+        tile.setValue(QStringLiteral("d"));
+        QCOMPARE(counts, (QList<qint64>{3, 4}));
+        QCOMPARE(captions, 2);
+        QCOMPARE(countSpy.count(), 1);
+        QCOMPARE(countSpy.at(0).at(0).toLongLong(), 6);
+        QCOMPARE(captionSpy.count(), 1);
+        QCOMPARE(tile.headline(), updatesCaption(6));
+    }
+
     void captionFollowsTheCountAndWhatIsSetInTurn() {
         TileModel tile;
         QSignalSpy captions(&tile, &TileModel::headlineChanged);
