@@ -51,14 +51,20 @@ void post(MainQueue::Item item) {
 
 // Reads `fd` until it would block (true: still open) or ends (false: end of file or an
 // error). `room()` gives where the next read goes and how much fits; `take(count)` handles the
-// bytes read. One routine for standard output and standard error.
+// bytes read. One routine for standard output and standard error. Unless `untilEmpty`, a read
+// that leaves room unfilled ends it too (true): the pipe was all but certainly empty, and the
+// poll that follows reports whatever came since, so the read that would only say "empty" is
+// spared on every wake-up of a reader.
 template <typename Room, typename Take>
-bool drain(int fd, Room room, Take take) {
+bool drain(int fd, Room room, Take take, bool untilEmpty) {
     for (;;) {
         const auto [data, size] = room();
         const ssize_t got = ::read(fd, data, size);
         if (got > 0) {
             take(std::size_t(got));
+            if (!untilEmpty && std::size_t(got) < std::size_t(size)) {
+                return true;
+            }
             continue;
         }
         if (got < 0 && errno == EINTR) {
@@ -369,8 +375,8 @@ public:
         : m_session(session)
         , m_batch(std::move(decode)) {}
 
-    /// Reads standard output until it would block (true) or ends (false).
-    bool readOut() {
+    /// Reads standard output until it would block (true) or ends (false); see drain().
+    bool readOut(bool untilEmpty = false) {
         return drain(
             m_session.out.get(),
             [this] {
@@ -383,11 +389,12 @@ public:
                     m_batch.commit(m_splitter, got, wanted());
                 }
                 flush(got);
-            });
+            },
+            untilEmpty);
     }
 
-    /// Reads standard error until it would block (true) or ends (false).
-    bool readErr() {
+    /// Reads standard error until it would block (true) or ends (false); see drain().
+    bool readErr(bool untilEmpty = false) {
         return drain(
             m_session.err.get(),
             [this] { return std::pair(m_errorBuffer.data(), m_errorBuffer.size()); },
@@ -408,7 +415,8 @@ public:
                         handler(text);
                     }
                 });
-            });
+            },
+            untilEmpty);
     }
 
     /// After the last read: the unfinished last line, if any, goes out as a text too.
@@ -493,10 +501,10 @@ void LogProcess::Session::read(LineDecoder decode) {
             // The child is gone: take what it wrote before it ended, and stop waiting for an
             // end of file that a descendant holding the pipes could delay forever.
             if (outOpen) {
-                reader.readOut();
+                reader.readOut(true);
             }
             if (errOpen) {
-                reader.readErr();
+                reader.readErr(true);
             }
             break;
         }

@@ -81,6 +81,10 @@ void LogProcessBatch::finish(LineSplitter &splitter, bool keep) {
 LogProcessBatch::Texts LogProcessBatch::take() {
     Texts texts = std::move(m_texts);
     m_texts = Texts();
+    // The next read mostly brings as much as this one: its room is made at once, not by
+    // doubling from nothing a dozen times. At most one read's worth.
+    m_texts.bytes.reserve(texts.bytes.size());
+    m_texts.ends.reserve(texts.ends.size());
     return texts;
 }
 

@@ -126,18 +126,15 @@ void TileModel::writeQueuedValues() {
     std::vector<std::size_t> ends;
     bytes.swap(m_queuedBytes);
     ends.swap(m_queuedEnds);
-    static const QMetaMethod valueChangedSignal = QMetaMethod::fromSignal(&TileModel::valueChanged);
     // A write from outside replaces what an activity tile counted meanwhile, as setValue().
     m_activityPending = 0;
     std::size_t start = 0;
-    bool listened = isSignalConnected(valueChangedSignal);
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const std::size_t end = ends[i];
-        if (!m_isInitialized || i + 1 == ends.size() || listened) {
+        // Asked anew before each value: the first write may change the kind, and with it the
+        // view that listens.
+        if (!m_isInitialized || i + 1 == ends.size() || listened(valueSignal)) {
             storeValue(QString::fromUtf8(bytes.data() + start, qsizetype(end - start)));
-            // Asked again after each announcement only: the first write may change the kind,
-            // and with it the view that listens; between announcements nothing can change it.
-            listened = isSignalConnected(valueChangedSignal);
         }
         start = end;
     }
@@ -158,7 +155,7 @@ void TileModel::noteStoppedLine(const QString &pattern) {
     if (!m_patternStopped) {
         m_patternStopped = true;
         emit patternStoppedChanged(true);
-        if (m_headline == waitingText()) {
+        if (headline() == waitingText()) {
             setHeadline(stoppedText());
         }
     }
@@ -231,7 +228,9 @@ void TileModel::storeValue(QString value) {
         m_isInitialized = true;
     }
     m_value = std::move(value);
-    emit valueChanged(m_value);
+    if (listened(valueSignal)) {
+        emit valueChanged(m_value);
+    }
 }
 
 void TileModel::inferType(const QString &value) {
@@ -255,19 +254,79 @@ void TileModel::inferType(const QString &value) {
 
 void TileModel::valueDidChange(qint64 counted) {
     m_updatesCount += counted;
-    emit updatesCountChanged(m_updatesCount);
-    if (m_tileType != TileType::intervalTimer) {
-        // An interval timer's caption belongs to its view.
-        static const QString updates = Localizable::string(QStringLiteral("updates"));
-        // Built with one allocation: this runs for every captured value.
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, m_updatesCount).ptr;
-        const QLatin1StringView count(digits, end - digits);
-        QString headline;
-        headline.reserve(count.size() + 1 + updates.size());
-        headline.append(count).append(u' ').append(updates);
-        setHeadline(headline);
+    if (listened(updatesCountSignal)) {
+        emit updatesCountChanged(m_updatesCount);
     }
+    if (m_tileType != TileType::intervalTimer) {
+        // An interval timer's caption belongs to its view. The text of the count is made when
+        // the caption is read, not for every write.
+        m_captionCount = m_updatesCount;
+        announceHeadline();
+    }
+}
+
+const QString &TileModel::headline() const {
+    if (m_captionCount >= 0) {
+        static const QString updates = Localizable::string(QStringLiteral("updates"));
+        // Built with one allocation.
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, m_captionCount).ptr;
+        const QLatin1StringView count(digits, end - digits);
+        QString caption;
+        caption.reserve(count.size() + 1 + updates.size());
+        caption.append(count).append(u' ').append(updates);
+        m_headline = std::move(caption);
+        m_captionCount = -1;
+    }
+    return m_headline;
+}
+
+void TileModel::announceHeadline() {
+    ++m_headlineSerial;
+    if (listened(headlineSignal)) {
+        emit headlineChanged();
+    }
+}
+
+namespace {
+
+// The announcements of a batch of values, in the order of TileModel::Announced.
+const std::array<QMetaMethod, 3> &announcements() {
+    static const std::array<QMetaMethod, 3> methods = {
+        QMetaMethod::fromSignal(&TileModel::valueChanged),
+        QMetaMethod::fromSignal(&TileModel::updatesCountChanged),
+        QMetaMethod::fromSignal(&TileModel::headlineChanged)};
+    return methods;
+}
+
+} // namespace
+
+void TileModel::connectNotify(const QMetaMethod &signal) {
+    for (std::size_t i = 0; i < m_listened.size(); ++i) {
+        if (signal == announcements()[i]) {
+            m_listened[i] = Listened::yes;
+        }
+    }
+    QObject::connectNotify(signal);
+}
+
+void TileModel::disconnectNotify(const QMetaMethod &signal) {
+    // An invalid method stands for all signals at once. Only noted: this may run under the
+    // lock that isSignalConnected() takes, so the tile asks at its next announcement.
+    for (std::size_t i = 0; i < m_listened.size(); ++i) {
+        if (!signal.isValid() || signal == announcements()[i]) {
+            m_listened[i] = Listened::unknown;
+        }
+    }
+    QObject::disconnectNotify(signal);
+}
+
+bool TileModel::listened(Announced signal) {
+    Listened &known = m_listened[signal];
+    if (known == Listened::unknown) {
+        known = isSignalConnected(announcements()[signal]) ? Listened::yes : Listened::no;
+    }
+    return known == Listened::yes;
 }
 
 void TileModel::changed() {
@@ -297,7 +356,8 @@ void TileModel::setUpdatesCount(qint64 count) {
 
 void TileModel::setHeadline(const QString &headline) {
     m_headline = headline;
-    emit headlineChanged(m_headline);
+    m_captionCount = -1;
+    announceHeadline();
 }
 
 void TileModel::setRegex(const QString &regex) {
@@ -315,7 +375,7 @@ void TileModel::compileRegex() {
             // A new pattern starts with a clean slate, and waits again if nothing came.
             m_patternStopped = false;
             emit patternStoppedChanged(false);
-            if (m_headline == stoppedText()) {
+            if (headline() == stoppedText()) {
                 setHeadline(waitingText());
             }
         }

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <array>
+
 class QTimer;
 
 #include <functional>
@@ -138,8 +140,12 @@ public:
     qint64 updatesCount() const { return m_updatesCount + m_activityPending; }
     void setUpdatesCount(qint64 count);
 
-    const QString &headline() const { return m_headline; }
+    /// The caption: the update count's ("12 updates") after a value write, else as set.
+    const QString &headline() const;
     void setHeadline(const QString &headline);
+    /// Steps with every headlineChanged(), so that a view that stopped listening for a while
+    /// can tell whether the caption was announced meanwhile.
+    quint64 headlineSerial() const { return m_headlineSerial; }
 
     const QString &regex() const { return m_regex; }
     /// Stores the pattern and compiles it (case-insensitive). A pattern that does not compile
@@ -202,7 +208,8 @@ signals:
     void tileSizeChanged(TileSize size);
     void valueChanged(const QString &value);
     void updatesCountChanged(qint64 count);
-    void headlineChanged(const QString &headline);
+    /// The caption was written; headline() has it.
+    void headlineChanged();
     void regexChanged(const QString &regex);
     void regexInvalidChanged(bool invalid);
     void containerShouldChangeChanged(bool value);
@@ -216,8 +223,17 @@ signals:
     /// The tile was reset; views clear the history they keep.
     void didReset();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
+    enum class Listened : unsigned char { no, yes, unknown };
+    enum Announced { valueSignal, updatesCountSignal, headlineSignal, announcedSignals };
+
     void inferType(const QString &value);
+    void announceHeadline();
+    bool listened(Announced signal);
     void writeValue(const QString &value, qint64 updates);
     /// Stores and announces one value; the caller counts it.
     void storeValue(QString value);
@@ -236,7 +252,17 @@ private:
     qint64 m_updatesCount = 0;
     qint64 m_activityPending = 0;
     QTimer *m_activityLimiter = nullptr;
-    QString m_headline;
+    // The caption as set, or, while m_captionCount is not negative, that count's caption,
+    // made when first read: a busy tile counts far more often than its caption is shown.
+    mutable QString m_headline;
+    mutable qint64 m_captionCount = -1;
+    quint64 m_headlineSerial = 0;
+    // Whether the signals of every batch of values have receivers, kept by connectNotify():
+    // QObject::isSignalConnected() answers only under a lock, and even a signal nobody takes
+    // costs a look into the tile's connections, which a busy window's many tiles keep out of
+    // the cache. A receiver that goes away may not say so, which at worst keeps making and
+    // announcing values as if it still listened.
+    std::array<Listened, announcedSignals> m_listened{};
     QString m_regex;
     bool m_regexInvalid = false;
     std::optional<Regex> m_compiledRegex;

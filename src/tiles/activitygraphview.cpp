@@ -4,6 +4,7 @@
 #include "tiles/tilepainting.h"
 #include "uikit/palette.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -65,8 +66,18 @@ QList<QRectF> ActivityGraphView::barRects() const {
     return rects;
 }
 
-void ActivityGraphView::paintEvent(QPaintEvent *) {
+bool ActivityGraphView::event(QEvent *event) {
+    // Opaque over the tile gradient: the graph's redraw each second repaints the graph alone,
+    // not the window and the whole tile under it.
+    TilePainting::keepOwnBackdrop(this, event);
+    return TileContentView::event(event);
+}
+
+void ActivityGraphView::paintEvent(QPaintEvent *event) {
     QPainter p(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        TilePainting::drawBackdrop(p, this, event->region(), model());
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Palette::systemYellow());

@@ -1,5 +1,6 @@
 #include "tiles/latestvaluelimiter.h"
 
+#include "engine/tilemodel.h"
 #include "uikit/stepclock.h"
 
 LatestValueLimiter::LatestValueLimiter(int intervalMs, QObject *parent)
@@ -10,8 +11,30 @@ LatestValueLimiter::~LatestValueLimiter() {
     StepClock::cancel(this);
 }
 
+void LatestValueLimiter::followHeadline(TileModel *model) {
+    listen(false);
+    m_followed = model;
+    listen(!m_holding);
+}
+
+void LatestValueLimiter::listen(bool on) {
+    if (!on) {
+        if (m_following) {
+            disconnect(m_following);
+            m_following = {};
+        }
+        m_seenSerial = m_followed ? m_followed->headlineSerial() : 0;
+        return;
+    }
+    if (!m_following && m_followed) {
+        m_following =
+            connect(m_followed, &TileModel::headlineChanged, this, &LatestValueLimiter::request);
+    }
+}
+
 void LatestValueLimiter::open(bool following) {
     m_holding = true;
+    listen(false);
     const qint64 interval = qint64(m_intervalMs) * 1'000'000;
     const qint64 now = StepClock::now();
     if (following && interval > 0 && m_endNs + interval > now) {
@@ -58,11 +81,17 @@ void LatestValueLimiter::cancel() {
     m_requested = false;
     m_holding = false;
     StepClock::cancel(this);
+    listen(true);
 }
 
 void LatestValueLimiter::intervalEnded() {
     m_holding = false;
+    // What the followed tile announced while its signal was not connected.
+    if (m_followed && m_followed->headlineSerial() != m_seenSerial) {
+        m_requested = true;
+    }
     if (!m_pending && !m_requested) {
+        listen(true);
         return;
     }
     // The delivery opens a new interval, so values arriving right after it are held again.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -11,6 +13,8 @@
 /// the end of one end on whole intervals of the `StepClock` (the second of a busy stream lasts
 /// up to twice as long): busy limiters run in step, and the views they feed redraw in one timer
 /// event and one repaint of their window. Owned by the view it feeds; GUI thread only.
+class TileModel;
+
 class LatestValueLimiter final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LatestValueLimiter)
@@ -30,6 +34,14 @@ public:
     /// `submit` of the delivery set with `setDelivery`, for a view that only looks at its model
     /// again: a busy tile asks thousands of times a second, and this costs only a flag then.
     void request();
+    /// `request` on every headlineChanged() of `model`, for a view that shows what the caption
+    /// announces. Connected only while no interval runs: a busy tile announces a caption for
+    /// every batch of values, and while the limiter holds, those announcements would only set
+    /// a flag; at the interval's end the tile's headline serial tells whether any came. For a
+    /// limiter fed by `request` alone.
+    void followHeadline(TileModel *model);
+    /// Whether the followed tile's signal is connected now, for tests.
+    bool isListening() const { return bool(m_following); }
     /// Drops a waiting delivery and ends the running interval.
     void cancel();
     bool hasPending() const { return m_pending.has_value() || m_requested; }
@@ -39,6 +51,8 @@ public:
 
 private:
     void intervalEnded();
+    // Connects to the followed tile (`on`) or disconnects and notes its headline serial.
+    void listen(bool on);
     // Starts an interval; `following` for one that follows on from the interval that ended.
     void open(bool following);
 
@@ -49,6 +63,9 @@ private:
     bool m_requested = false;
     std::optional<std::function<void()>> m_pending;
     std::function<void()> m_delivery;
+    QPointer<TileModel> m_followed;
+    QMetaObject::Connection m_following;
+    quint64 m_seenSerial = 0;
 };
 
 /// A value stream limited by a `LatestValueLimiter`: `push` values, `receive` gets the first at

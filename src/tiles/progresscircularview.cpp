@@ -36,7 +36,7 @@ ProgressCircularView::ProgressCircularView(TileModel *model, QWidget *parent,
                 receive(this->model()->value());
             }
         });
-        connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
+        m_limiter->followHeadline(model);
         connect(model, &TileModel::didReset, this, &ProgressCircularView::reset);
         m_limiter->request();
     }

@@ -23,7 +23,7 @@ TextView::TextView(TileModel *model, QWidget *parent, const TileViewTiming &timi
         // The caption is rewritten after every value and on a reset, so it is the signal to
         // look at the value again; the value's own signal would bypass the redraw limit.
         m_limiter->setDelivery([this] { receive(); });
-        connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
+        m_limiter->followHeadline(model);
         m_limiter->request();
     }
 }
@@ -41,14 +41,20 @@ void TextView::receive() {
     }
     if (!m_displayText.isEmpty()) {
         // The text is drawn on whole device pixels, so the hop is followed pixel by pixel.
-        m_jump->setStep(1.0 / devicePixelRatioF());
+        m_jump->setStep(1.0 / pixelRatio());
         m_jump->play();
     }
     update();
 }
 
+qreal TextView::pixelRatio() const {
+    // Asking the widget goes up to its window's screen each time; a new ratio repaints the
+    // whole window, which notes it.
+    return m_pixelRatio > 0 ? m_pixelRatio : devicePixelRatioF();
+}
+
 qreal TextView::paintedOffset() const {
-    return CachedText::snapped(m_jump->offset(), devicePixelRatioF());
+    return CachedText::snapped(m_jump->offset(), pixelRatio());
 }
 
 void TextView::jumpMoved() {
@@ -59,7 +65,10 @@ void TextView::jumpMoved() {
         return;
     }
     const qreal previous = std::exchange(m_requestedOffset, offset);
-    if (!TilePainting::isOnScreen(this)) {
+    // A hop starts only on screen (receive()); should the window go meanwhile, its last few
+    // steps wait there with the rest of the window's repaint. Asking the window at every step
+    // costs a walk up the widget tree.
+    if (!isVisible()) {
         return;
     }
     const QRect area = m_text.area();
@@ -92,6 +101,7 @@ void TextView::paintEvent(QPaintEvent *event) {
         TilePainting::drawPlaceholder(p, area, 2);
         return;
     }
+    m_pixelRatio = devicePixelRatioF();
     m_requestedOffset = paintedOffset();
     m_text.draw(p, area, m_displayText, TextStyle::font(TextStyle::Role::largeTitle),
                 Palette::textIndicator(), true, Qt::AlignCenter, m_jump->offset());

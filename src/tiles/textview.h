@@ -34,10 +34,13 @@ private:
     void receive();
     void jumpMoved();
     qreal paintedOffset() const;
+    qreal pixelRatio() const;
 
     QString m_displayText;
     CachedText m_text;
     qreal m_requestedOffset = 0;
+    // The device pixel ratio of the last paint; 0 before it.
+    qreal m_pixelRatio = 0;
     LatestValueLimiter *m_limiter;
     JumpEffect *m_jump;
 };

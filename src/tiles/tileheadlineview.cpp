@@ -15,7 +15,16 @@
 namespace {
 
 QFont captionFont() {
-    return TextStyle::bold(TextStyle::font(TextStyle::Role::callout));
+    // Kept while the style's font stays the same: a font made anew finds its face through the
+    // font database again each time it is measured or drawn.
+    thread_local QFont callout;
+    thread_local QFont caption;
+    if (const QFont style = TextStyle::font(TextStyle::Role::callout);
+        caption.family().isEmpty() || style != callout) {
+        callout = style;
+        caption = TextStyle::bold(style);
+    }
+    return caption;
 }
 
 } // namespace
@@ -35,7 +44,7 @@ TileHeadlineView::TileHeadlineView(TileModel *model, HeadlineKind kind, const QS
     , m_opacity(opacity)
     , m_limiter(new LatestValueLimiter(timing.limitMs, this)) {
     setCursor(Qt::ArrowCursor);
-    m_hint = measuredHint();
+    measure();
     m_rateTimer.setInterval(timing.tickMs);
     connect(&m_rateTimer, &QTimer::timeout, this, &TileHeadlineView::rateTick);
     m_fade.setDuration(Effects::defaultDurationMs);
@@ -52,7 +61,7 @@ TileHeadlineView::TileHeadlineView(TileModel *model, HeadlineKind kind, const QS
     m_limiter->setDelivery([this] { refreshCaption(); });
     // The caption of every new count is rewritten with it, so its signal alone says when to
     // look again; the rate reads the count on its own ticks.
-    connect(model, &TileModel::headlineChanged, m_limiter, &LatestValueLimiter::request);
+    m_limiter->followHeadline(model);
     connect(model, &TileModel::externallySetKindChanged, this, [this](HeadlineKind newKind) {
         if (newKind == m_seenExternalKind) {
             return;
@@ -103,8 +112,7 @@ void TileHeadlineView::setDisplayText(const QString &text, bool animated) {
     m_displayText = text;
     // The frame's layout is asked again only when the caption's width changes, not for every
     // new count.
-    if (const QSize hint = measuredHint(); hint != m_hint) {
-        m_hint = hint;
+    if (const QSize hint = m_hint; measure() != hint) {
         updateGeometry();
     }
     if (TilePainting::isOnScreen(this)) {
@@ -152,10 +160,12 @@ void TileHeadlineView::cycleKind() {
     update();
 }
 
-QSize TileHeadlineView::measuredHint() const {
+QSize TileHeadlineView::measure() {
     const QFontMetricsF metrics(captionFont());
-    return {int(std::ceil(metrics.horizontalAdvance(m_displayText))) + 2,
-            int(std::ceil(metrics.height()))};
+    // Kept for the paint, which lays the same text out in the same font.
+    m_displayWidth = metrics.horizontalAdvance(m_displayText);
+    m_hint = {int(std::ceil(m_displayWidth)) + 2, int(std::ceil(metrics.height()))};
+    return m_hint;
 }
 
 QSize TileHeadlineView::sizeHint() const {
@@ -165,7 +175,7 @@ QSize TileHeadlineView::sizeHint() const {
 
 bool TileHeadlineView::event(QEvent *event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
-        m_hint = measuredHint();
+        measure();
         updateGeometry();
     }
     TilePainting::keepOwnBackdrop(this, event);
@@ -204,14 +214,15 @@ void TileHeadlineView::paintEvent(QPaintEvent *event) {
     const QRectF area = rect();
     const bool fading = m_fade.state() == QAbstractAnimation::Running;
     const qreal progress = fading ? m_fade.currentValue().toReal() : 1.0;
-    const auto drawLine = [&](const QString &text, qreal alpha) {
+    const auto drawLine = [&](const QString &text, qreal alpha, std::optional<qreal> width) {
         QColor c = color();
         c.setAlphaF(float(alpha));
         // One line high: the text is elided to the width.
-        TilePainting::drawText(p, area, text, font, c, false, Qt::AlignCenter);
+        TilePainting::drawTextBlock(
+            p, TilePainting::layoutText(area, text, font, Qt::AlignCenter, width), font, c, false);
     };
     if (fading && !m_previousText.isEmpty()) {
-        drawLine(m_previousText, 1.0 - progress);
+        drawLine(m_previousText, 1.0 - progress, std::nullopt);
     }
-    drawLine(m_displayText, progress);
+    drawLine(m_displayText, progress, m_displayWidth);
 }

@@ -50,7 +50,8 @@ protected:
 
 private:
     QString captionText() const;
-    QSize measuredHint() const;
+    /// Measures the text shown: its width and the size hint that follows from it.
+    QSize measure();
     void refreshCaption(bool animated = false);
     void kindChanged();
     void setDisplayText(const QString &text, bool animated);
@@ -70,6 +71,7 @@ private:
     LatestValueLimiter *m_limiter;
     QString m_previousText;
     QSize m_hint;
+    qreal m_displayWidth = 0;
     QVariantAnimation m_fade;
     bool m_pressed = false;
 };

@@ -22,13 +22,14 @@ struct Line {
     qreal width;
 };
 
-QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int maxLines) {
+QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int maxLines,
+                        std::optional<qreal> known) {
     QList<Line> lines;
     if (maxLines <= 1) {
         // One line takes the whole text, elided: no line breaking to do, and a text that fits
-        // (as eliding would find) is measured once.
+        // (as eliding would find) is measured once, or not at all when the caller did.
         const QFontMetricsF metrics(font);
-        if (const qreal full = metrics.horizontalAdvance(text); full <= width) {
+        if (const qreal full = known ? *known : metrics.horizontalAdvance(text); full <= width) {
             lines.append({text, full});
             return lines;
         }
@@ -69,7 +70,8 @@ qreal TilePainting::textWidth(const QString &text, const QFont &font) {
 }
 
 TilePainting::TextBlock TilePainting::layoutText(const QRectF &rect, const QString &text,
-                                                 const QFont &font, Qt::Alignment alignment) {
+                                                 const QFont &font, Qt::Alignment alignment,
+                                                 std::optional<qreal> width) {
     TextBlock block;
     if (text.isEmpty() || rect.width() <= 0) {
         return block;
@@ -80,7 +82,11 @@ TilePainting::TextBlock TilePainting::layoutText(const QRectF &rect, const QStri
     // Line breaks of the value are shown as blanks: a tile value is one line of the log.
     QString flat = text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    const QList<Line> lines = layoutLines(flat, font, rect.width(), maxLines);
+    // A width measured of the text as given holds only where no line break became a blank.
+    if (width && flat != text) {
+        width.reset();
+    }
+    const QList<Line> lines = layoutLines(flat, font, rect.width(), maxLines, width);
     const qreal total = lineHeight * lines.size();
     qreal y = rect.top();
     if (alignment & Qt::AlignVCenter) {

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+
 class QEvent;
 class QPainter;
 class QRegion;
@@ -32,9 +34,11 @@ struct TextBlock {
     QRectF bounds;
 };
 
-/// How `drawText` lays `text` out in `rect`.
+/// How `drawText` lays `text` out in `rect`. `width`: the one-line width of `text` in `font`
+/// (textWidth()) when the caller measured it already.
 TextBlock layoutText(const QRectF &rect, const QString &text, const QFont &font,
-                     Qt::Alignment alignment = Qt::AlignCenter);
+                     Qt::Alignment alignment = Qt::AlignCenter,
+                     std::optional<qreal> width = std::nullopt);
 /// Draws a laid-out text, with the tiles' text shadow when `shadow` is set.
 void drawTextBlock(QPainter &painter, const TextBlock &block, const QFont &font,
                    const QColor &color, bool shadow);

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 qint64 StepClock::now() {
@@ -65,6 +66,11 @@ void StepClock::add(const void *owner, qint64 dueNs, qint64 latestNs, std::funct
     } else {
         m_entries.push_back({owner, dueNs, latestNs, std::move(step)});
     }
+    // The timer, while it runs, goes off no later than every step asked for before; a step
+    // that may wait as long changes nothing, which spares looking through all of them.
+    if (m_timer.isActive() && m_armedForNs <= latestNs) {
+        return;
+    }
     arm();
 }
 
@@ -107,15 +113,20 @@ void StepClock::fire() {
     m_armedForNs = -1;
     const qint64 time = now();
     // The steps due now leave the list before any runs: a step asks for its next one.
+    // In one pass that keeps the order of both: a busy application has hundreds of steps.
     m_firing.clear();
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->dueNs <= time) {
-            m_firing.push_back(std::move(*it));
-            it = m_entries.erase(it);
+    std::size_t kept = 0;
+    for (Entry &entry : m_entries) {
+        if (entry.dueNs <= time) {
+            m_firing.push_back(std::move(entry));
         } else {
-            ++it;
+            if (&entry != &m_entries[kept]) {
+                m_entries[kept] = std::move(entry);
+            }
+            ++kept;
         }
     }
+    m_entries.erase(m_entries.begin() + std::ptrdiff_t(kept), m_entries.end());
     // By index: a step that runs a nested event loop may fire the clock again, which empties
     // the list under this loop.
     // NOLINTNEXTLINE(modernize-loop-convert): iterators would not survive that.

@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <vector>
+
 QFont TextStyle::font(Role role) {
     switch (role) {
     case Role::largeTitle:
@@ -26,11 +28,32 @@ QFont TextStyle::font(Role role) {
 }
 
 QFont TextStyle::fixed(int pixels, QFont::Weight weight) {
-    QFont font = QGuiApplication::font();
+    // The fonts made so far, for the application font they were made from: a font made anew
+    // finds its face again through the font database each time it is measured or drawn, and
+    // views ask for theirs in every paint. Per thread, as fonts may be made off the GUI thread.
+    struct Made {
+        int pixels;
+        QFont::Weight weight;
+        QFont font;
+    };
+    thread_local QFont base;
+    thread_local std::vector<Made> made;
+    const QFont application = QGuiApplication::font();
+    if (application != base || application.resolveMask() != base.resolveMask()) {
+        base = application;
+        made.clear();
+    }
+    for (const Made &m : made) {
+        if (m.pixels == pixels && m.weight == weight) {
+            return m.font;
+        }
+    }
+    QFont font = application;
     font.setPixelSize(pixels);
     font.setWeight(weight);
     // Figures of equal width keep a changing number steady; the system fonts of the desktop
     // draw their digits tabular by default.
+    made.push_back({pixels, weight, font});
     return font;
 }
 

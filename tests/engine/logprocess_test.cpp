@@ -131,13 +131,18 @@ private slots:
         QTest::newRow("no final newline") << "nofinalnewline" << QStringList{"one", "two"};
         QTest::newRow("bytes that are not utf-8")
             << "nonutf8" << QStringList{"good", "<6 bytes of non-utf8 data>", "also good"};
+        QStringList numbered;
+        for (int i = 0; i < 3000; ++i) {
+            numbered << QStringLiteral("line %1").arg(i);
+        }
+        QTest::newRow("a write per line up to the end") << "lines 3000" << numbered;
     }
 
     void deliversEveryLineInOrder() {
         QFETCH(QString, mode);
         QFETCH(QStringList, expected);
 
-        FakeSource source({mode});
+        FakeSource source(mode.split(u' '));
         SourceRecorder recorder;
         recorder.attach(source);
         source.run();

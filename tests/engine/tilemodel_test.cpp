@@ -303,6 +303,86 @@ private slots:
         QCOMPARE(tile.updatesCount(), 3);
     }
 
+    void everyQueuedValueReachesWhoeverListensAtTheTimeOfTheWrite() {
+        // Values nobody listens to are not made; whoever listens when a batch is written gets
+        // all of it, however receivers came and went before.
+        TileModel tile;
+        const auto batch = [&tile](std::initializer_list<const char *> values) {
+            for (const char *value : values) {
+                tile.queueValue(value);
+            }
+            tile.writeQueuedValues();
+        };
+        batch({"1", "2"});
+        QStringList seen;
+        {
+            QObject receiver;
+            connect(&tile, &TileModel::valueChanged, &receiver,
+                    [&](const QString &value) { seen << value; });
+            batch({"3", "4"});
+        }
+        // The receiver went with its object.
+        batch({"5", "6"});
+        QSignalSpy spy(&tile, &TileModel::valueChanged);
+        batch({"7", "8"});
+        // Every signal of the tile dropped at once.
+        disconnect(&tile, nullptr, nullptr, nullptr);
+        batch({"9", "10"});
+        const QMetaObject::Connection again = connect(&tile, &TileModel::valueChanged, this,
+                                                      [&](const QString &value) { seen << value; });
+        batch({"11", "12"});
+        disconnect(again);
+        batch({"13", "14"});
+        QCOMPARE(seen, QStringList({"3", "4", "11", "12"}));
+        QCOMPARE(writtenValues(spy), QStringList({"7", "8"}));
+        QCOMPARE(tile.value(), QStringLiteral("14"));
+        QCOMPARE(tile.updatesCount(), 14);
+        QCOMPARE(tile.headline(), updatesCaption(14));
+    }
+
+    void countsAndCaptionsReachWhoeverListensAtTheTimeOfTheWrite() {
+        TileModel tile;
+        tile.setValue(QStringLiteral("unheard"));
+        QList<qint64> counts;
+        int captions = 0;
+        {
+            QObject receiver;
+            connect(&tile, &TileModel::updatesCountChanged, &receiver,
+                    [&](qint64 count) { counts << count; });
+            connect(&tile, &TileModel::headlineChanged, &receiver, [&] { ++captions; });
+            tile.queueValue("a");
+            tile.queueValue("b");
+            tile.writeQueuedValues();
+            tile.setValue(QStringLiteral("c"));
+        }
+        tile.setValue(QStringLiteral("gone"));
+        disconnect(&tile, nullptr, nullptr, nullptr);
+        QSignalSpy countSpy(&tile, &TileModel::updatesCountChanged);
+        QSignalSpy captionSpy(&tile, &TileModel::headlineChanged);
+        tile.setValue(QStringLiteral("d"));
+        QCOMPARE(counts, (QList<qint64>{3, 4}));
+        QCOMPARE(captions, 2);
+        QCOMPARE(countSpy.count(), 1);
+        QCOMPARE(countSpy.at(0).at(0).toLongLong(), 6);
+        QCOMPARE(captionSpy.count(), 1);
+        QCOMPARE(tile.headline(), updatesCaption(6));
+    }
+
+    void captionFollowsTheCountAndWhatIsSetInTurn() {
+        TileModel tile;
+        QSignalSpy captions(&tile, &TileModel::headlineChanged);
+        tile.setValue(QStringLiteral("a"));
+        tile.setValue(QStringLiteral("b"));
+        QCOMPARE(tile.headline(), updatesCaption(2));
+        tile.setHeadline(QStringLiteral("own"));
+        QCOMPARE(tile.headline(), QStringLiteral("own"));
+        tile.setValue(QStringLiteral("c"));
+        QCOMPARE(tile.headline(), updatesCaption(3));
+        QCOMPARE(tile.property("headline").toString(), updatesCaption(3));
+        QCOMPARE(captions.count(), 4);
+        QCOMPARE(tile.headlineSerial(), quint64(4));
+    }
+
     void valueQueuedWhileValuesAreWrittenWaitsForTheNextWrite() {
         TileModel tile;
         QStringList seen;

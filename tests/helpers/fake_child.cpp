@@ -112,6 +112,15 @@ int main(int argc, char **argv) {
         }
         return 0;
     }
+    if (mode == "lines") {
+        // Numbered lines, each its own write and none waiting for the last, then the end at
+        // once: many reads that do not fill their room, the last of them racing the exit.
+        const int lines = argc > 2 ? std::atoi(argv[2]) : 1000;
+        for (int i = 0; i < lines; ++i) {
+            put(1, "line " + std::to_string(i) + "\n");
+        }
+        return 0;
+    }
     if (mode == "nofinalnewline") {
         put(1, "one\ntwo");
         return 0;

@@ -1,3 +1,4 @@
+#include "engine/tilemodel.h"
 #include "tiles/latestvaluelimiter.h"
 
 #include <QElapsedTimer>
@@ -107,6 +108,42 @@ private slots:
             inStep(),
             qPrintable(
                 QStringLiteral("deliveries and markers: %1").arg(QString::number(log.size()))));
+    }
+
+    void followedCaptionIsDeliveredWhetherAnnouncedWhileHoldingOrNot() {
+        QObject owner;
+        TileModel tile;
+        LatestValueLimiter limiter(40, &owner);
+        QStringList seen;
+        limiter.setDelivery([&] { seen << tile.headline(); });
+        limiter.followHeadline(&tile);
+        const auto listened = [&limiter] {
+            return limiter.isListening();
+        };
+        tile.setValue(QStringLiteral("a"));
+        QCOMPARE(seen, QStringList{tile.headline()});
+        // Held: the tile's announcements go nowhere, and are still not lost.
+        QVERIFY(limiter.isHolding());
+        QVERIFY(!listened());
+        tile.setValue(QStringLiteral("b"));
+        tile.setValue(QStringLiteral("c"));
+        QCOMPARE(seen.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 5000);
+        QCOMPARE(seen.last(), tile.headline());
+        QVERIFY(tile.headline().startsWith(u"3 "));
+        // An interval without announcements ends the stream: the next one is seen at once.
+        QTRY_VERIFY_WITH_TIMEOUT(!limiter.isHolding(), 5000);
+        QVERIFY(listened());
+        QCOMPARE(seen.size(), 2);
+        tile.setHeadline(QStringLiteral("set"));
+        QCOMPARE(seen, (QStringList{seen.first(), seen.at(1), QStringLiteral("set")}));
+        // A cancel listens again at once; a tile that goes is no longer asked.
+        limiter.cancel();
+        QVERIFY(listened());
+        limiter.followHeadline(nullptr);
+        QVERIFY(!listened());
+        tile.setHeadline(QStringLiteral("unseen"));
+        QCOMPARE(seen.size(), 3);
     }
 
     void cancelDropsTheWaitingValue() {

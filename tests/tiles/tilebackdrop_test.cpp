@@ -3,6 +3,7 @@
 // the tile frame would have shown there.
 #include "engine/tilecolor.h"
 #include "engine/tilemodel.h"
+#include "tiles/activitygraphview.h"
 #include "tiles/textview.h"
 #include "tiles/tileheadlineview.h"
 #include "tiles/tilepainting.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -52,7 +54,7 @@ private:
     TileModel *m_model;
 };
 
-enum class Kind { text, caption };
+enum class Kind { text, caption, activity };
 
 // The largest difference of a colour channel between two pictures of one size.
 int largestDifference(const QImage &a, const QImage &b) {
@@ -83,6 +85,9 @@ private slots:
         QTest::newRow("caption") << Kind::caption << std::optional<TileColor>();
         QTest::newRow("caption on a coloured tile")
             << Kind::caption << std::optional<TileColor>(TileColor::red);
+        QTest::newRow("activity graph") << Kind::activity << std::optional<TileColor>();
+        QTest::newRow("activity graph on a coloured tile")
+            << Kind::activity << std::optional<TileColor>(TileColor::indigo);
     }
 
     void viewPaintsWhatLiesUnderIt() {
@@ -95,9 +100,32 @@ private slots:
         window.resize(420, 360);
         auto *frame = new Frame(&model, &window);
         frame->setGeometry(199, 165, 200, 167);
-        QWidget *view = kind == Kind::text ? static_cast<QWidget *>(new TextView(&model, frame))
-                                           : new TileHeadlineView(&model, frame);
-        view->setGeometry(8, 30, 184, kind == Kind::text ? 70 : 20);
+        QWidget *view = nullptr;
+        switch (kind) {
+        case Kind::text:
+            view = new TextView(&model, frame);
+            break;
+        case Kind::caption:
+            view = new TileHeadlineView(&model, frame);
+            break;
+        case Kind::activity: {
+            auto *graph = new ActivityGraphView(&model, frame);
+            // Bars of several heights, and the rules between them.
+            for (int second = 0; second < 6; ++second) {
+                model.setValue(QString::number(second));
+                for (int i = 0; i < second * 7; ++i) {
+                    model.setValue(QStringLiteral("x"));
+                }
+                graph->tick();
+            }
+            const QList<QRectF> bars = graph->barRects();
+            QVERIFY(std::any_of(bars.cbegin(), bars.cend(),
+                                [](const QRectF &bar) { return bar.height() > 0; }));
+            view = graph;
+            break;
+        }
+        }
+        view->setGeometry(8, 30, 184, kind == Kind::caption ? 20 : (kind == Kind::text ? 70 : 100));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(view->testAttribute(Qt::WA_OpaquePaintEvent));
