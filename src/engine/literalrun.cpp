@@ -63,17 +63,21 @@ std::optional<LiteralRun> LiteralRun::of(std::string_view pattern, bool caseless
     }
     ++pos;
     std::array<bool, 128> taken{};
+    const auto takeRange = [&taken](char first, char last) {
+        for (unsigned c = static_cast<unsigned char>(first); c <= static_cast<unsigned char>(last);
+             ++c) {
+            taken[c] = true;
+        }
+    };
     bool negated = false;
     if (pattern.substr(pos).starts_with("\\d")) {
-        for (char c = '0'; c <= '9'; ++c) {
-            taken[std::size_t(c)] = true;
-        }
+        takeRange('0', '9');
         pos += 2;
     } else if (pattern[pos] == '.') {
         // With any newline convention the dot takes every character but these.
         taken.fill(true);
-        for (const char c : {'\n', '\v', '\f', '\r'}) {
-            taken[std::size_t(c)] = false;
+        for (const unsigned char c : {'\n', '\v', '\f', '\r'}) {
+            taken[c] = false;
         }
         ++pos;
     } else if (pattern[pos] == '[') {
@@ -88,9 +92,7 @@ std::optional<LiteralRun> LiteralRun::of(std::string_view pattern, bool caseless
         }
         while (pos < pattern.size() && pattern[pos] != ']') {
             if (pattern.substr(pos).starts_with("\\d")) {
-                for (char c = '0'; c <= '9'; ++c) {
-                    taken[std::size_t(c)] = true;
-                }
+                takeRange('0', '9');
                 pos += 2;
                 continue;
             }
@@ -106,9 +108,7 @@ std::optional<LiteralRun> LiteralRun::of(std::string_view pattern, bool caseless
                     return std::nullopt;
                 }
             }
-            for (int c = first; c <= last; ++c) {
-                taken[std::size_t(c)] = true;
-            }
+            takeRange(first, last);
         }
         if (pos >= pattern.size()) {
             return std::nullopt;

@@ -172,13 +172,13 @@ private:
         // Whether the database holds a whole pattern (one without a literal), so that it is
         // scanned on every line.
         bool wholeInDatabase = false;
+        // Neither a filter nor an activity tile: a line goes straight over the patterns.
+        bool linesAlone = false;
         // When every pattern needs a character (Slot::required) and they are few: those
         // characters; a long line with none of them matches no tile and is not scanned.
         MatchAhead::AnyOf required;
         // Counts the tables a matcher built: what was matched ahead names the one it used.
         std::uint64_t generation = 0;
-        // Neither a filter nor an activity tile: a line goes straight over the patterns.
-        bool linesAlone = false;
     };
     // What the GUI thread and a prefilter build share.
     struct Build {
