@@ -2,19 +2,17 @@
 
 #include "engine/literalfilter.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 namespace {
-
-bool isAsciiLetter(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 unsigned char lower(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20U) : c;
 }
 
+// Whether every byte of `line` is ASCII. The line terminators need no look: the pieces take
+// them as PCRE2 does (the dot none, "\s" and a negated class all).
 bool isAscii(std::string_view line) {
     const char *p = line.data();
     std::size_t n = line.size();
@@ -28,6 +26,30 @@ bool isAscii(std::string_view line) {
         any |= static_cast<unsigned char>(*p);
     }
     return (any & 0x8080808080808080ULL) == 0;
+}
+
+using ByteSet = std::array<unsigned char, 128>;
+
+void takeRange(ByteSet &set, char first, char last) {
+    for (unsigned c = static_cast<unsigned char>(first); c <= static_cast<unsigned char>(last);
+         ++c) {
+        set[c] = 1;
+    }
+}
+
+// The escapes a class may hold: "\d" and "\s" as PCRE2 reads them on ASCII.
+bool takeEscapedClass(ByteSet &set, char escaped) {
+    if (escaped == 'd') {
+        takeRange(set, '0', '9');
+        return true;
+    }
+    if (escaped == 's') {
+        for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+            set[c] = 1;
+        }
+        return true;
+    }
+    return false;
 }
 
 // One character of a class as written, plain or escaped punctuation; 0 for anything else.
@@ -48,7 +70,91 @@ char classCharacter(std::string_view pattern, std::size_t &pos) {
     return c;
 }
 
+// Reads one class at `pos` ("\d", "\s", the dot or a bracketed class) into `set`, as it takes
+// bytes with case; false for anything else.
+bool readSet(std::string_view pattern, std::size_t &pos, ByteSet &set) {
+    if (pos >= pattern.size()) {
+        return false;
+    }
+    if (pattern[pos] == '\\') {
+        if (pos + 1 < pattern.size() && takeEscapedClass(set, pattern[pos + 1])) {
+            pos += 2;
+            return true;
+        }
+        return false;
+    }
+    if (pattern[pos] == '.') {
+        // With any newline convention the dot takes every character but the terminators.
+        set.fill(1);
+        for (const unsigned char c : {'\n', '\v', '\f', '\r'}) {
+            set[c] = 0;
+        }
+        ++pos;
+        return true;
+    }
+    if (pattern[pos] != '[') {
+        return false;
+    }
+    ++pos;
+    bool negated = false;
+    if (pos < pattern.size() && pattern[pos] == '^') {
+        negated = true;
+        ++pos;
+    }
+    // A "]" first stands for itself in PCRE2; not read.
+    if (pos >= pattern.size() || pattern[pos] == ']') {
+        return false;
+    }
+    ByteSet taken{};
+    while (pos < pattern.size() && pattern[pos] != ']') {
+        if (pattern[pos] == '\\' && pos + 1 < pattern.size() &&
+            takeEscapedClass(taken, pattern[pos + 1])) {
+            pos += 2;
+            continue;
+        }
+        const char first = classCharacter(pattern, pos);
+        if (first == 0 || pos >= pattern.size()) {
+            return false;
+        }
+        char last = first;
+        if (pattern[pos] == '-' && pos + 1 < pattern.size() && pattern[pos + 1] != ']') {
+            ++pos;
+            last = classCharacter(pattern, pos);
+            if (last == 0 || last < first) {
+                return false;
+            }
+        }
+        takeRange(taken, first, last);
+    }
+    if (pos >= pattern.size()) {
+        return false;
+    }
+    ++pos;
+    for (std::size_t c = 0; c < set.size(); ++c) {
+        set[c] = (taken[c] != 0) != negated ? 1 : 0;
+    }
+    return true;
+}
+
+// Without case a class takes both cases of each letter it takes.
+void foldSet(ByteSet &set) {
+    for (unsigned char c = 'a'; c <= 'z'; ++c) {
+        const auto upper = static_cast<unsigned char>(c & ~0x20U);
+        set[c] = set[upper] = (set[c] | set[upper]);
+    }
+}
+
 } // namespace
+
+struct LiteralRun::Search {
+    std::string_view line;
+    // Steps left: a line that makes the search read the same bytes over and over is left to
+    // PCRE2, which bounds the work and says when it stopped.
+    std::size_t budget = 0;
+    std::size_t groupBegin = 0;
+    std::size_t groupEnd = 0;
+    unsigned char at(std::size_t i) const { return static_cast<unsigned char>(line[i]); }
+};
 
 std::optional<LiteralRun> LiteralRun::of(std::string_view pattern, bool caseless) {
     if (!LiteralFilter::isReadable(pattern)) {
@@ -56,98 +162,70 @@ std::optional<LiteralRun> LiteralRun::of(std::string_view pattern, bool caseless
     }
     LiteralRun run;
     run.m_caseless = caseless;
+    const auto addCharacters = [&run, caseless](std::string characters) {
+        if (caseless) {
+            for (char &c : characters) {
+                c = char(lower(static_cast<unsigned char>(c)));
+            }
+        }
+        Piece piece;
+        piece.characters = std::move(characters);
+        run.m_pieces.push_back(std::move(piece));
+    };
     std::size_t pos = 0;
-    run.m_lead = LiteralFilter::literalAt(pattern, 0, &pos);
-    if (run.m_lead.empty() || pos + 1 >= pattern.size() || pattern[pos] != '(') {
+    // A character first, which the search looks for.
+    const std::string lead = LiteralFilter::literalAt(pattern, 0, &pos);
+    if (lead.empty()) {
+        return std::nullopt;
+    }
+    addCharacters(lead);
+    while (pos < pattern.size() && pattern[pos] != '(') {
+        Piece piece;
+        if (readSet(pattern, pos, piece.set)) {
+            if (pos >= pattern.size() || (pattern[pos] != '*' && pattern[pos] != '+')) {
+                return std::nullopt;
+            }
+            piece.repeated = true;
+            piece.least = pattern[pos] == '+' ? 1 : 0;
+            ++pos;
+            // "*?" and "*+" say more than a plain repeat.
+            if (pos < pattern.size() &&
+                (pattern[pos] == '?' || pattern[pos] == '+' || pattern[pos] == '*')) {
+                return std::nullopt;
+            }
+            if (caseless) {
+                foldSet(piece.set);
+            }
+            run.m_pieces.push_back(piece);
+            continue;
+        }
+        std::size_t end = pos;
+        const std::string characters = LiteralFilter::literalAt(pattern, pos, &end);
+        if (characters.empty()) {
+            return std::nullopt;
+        }
+        addCharacters(characters);
+        pos = end;
+    }
+    if (pos >= pattern.size()) {
         return std::nullopt;
     }
     ++pos;
-    std::array<bool, 128> taken{};
-    const auto takeRange = [&taken](char first, char last) {
-        for (unsigned c = static_cast<unsigned char>(first); c <= static_cast<unsigned char>(last);
-             ++c) {
-            taken[c] = true;
-        }
-    };
-    bool negated = false;
-    if (pattern.substr(pos).starts_with("\\d")) {
-        takeRange('0', '9');
-        pos += 2;
-    } else if (pattern[pos] == '.') {
-        // With any newline convention the dot takes every character but these.
-        taken.fill(true);
-        for (const unsigned char c : {'\n', '\v', '\f', '\r'}) {
-            taken[c] = false;
-        }
-        ++pos;
-    } else if (pattern[pos] == '[') {
-        ++pos;
-        if (pos < pattern.size() && pattern[pos] == '^') {
-            negated = true;
-            ++pos;
-        }
-        // A "]" first stands for itself in PCRE2; not read.
-        if (pos >= pattern.size() || pattern[pos] == ']') {
-            return std::nullopt;
-        }
-        while (pos < pattern.size() && pattern[pos] != ']') {
-            if (pattern.substr(pos).starts_with("\\d")) {
-                takeRange('0', '9');
-                pos += 2;
-                continue;
-            }
-            const char first = classCharacter(pattern, pos);
-            if (first == 0 || pos >= pattern.size()) {
-                return std::nullopt;
-            }
-            char last = first;
-            if (pattern[pos] == '-' && pos + 1 < pattern.size() && pattern[pos + 1] != ']') {
-                ++pos;
-                last = classCharacter(pattern, pos);
-                if (last == 0 || last < first) {
-                    return std::nullopt;
-                }
-            }
-            takeRange(first, last);
-        }
-        if (pos >= pattern.size()) {
-            return std::nullopt;
-        }
-        ++pos;
-    } else {
-        return std::nullopt;
-    }
-    if (!pattern.substr(pos).starts_with("+)")) {
+    if (!readSet(pattern, pos, run.m_group) || !pattern.substr(pos).starts_with("+)")) {
         return std::nullopt;
     }
     pos += 2;
+    if (caseless) {
+        foldSet(run.m_group);
+    }
     std::size_t end = 0;
     run.m_tail = LiteralFilter::literalAt(pattern, pos, &end);
     if (end != pattern.size()) {
         return std::nullopt;
     }
     if (caseless) {
-        for (unsigned char c = 'a'; c <= 'z'; ++c) {
-            const auto upper = static_cast<unsigned char>(c & ~0x20U);
-            taken[c] = taken[upper] = taken[c] || taken[upper];
-        }
-        for (char &c : run.m_lead) {
-            c = char(lower(static_cast<unsigned char>(c)));
-        }
         for (char &c : run.m_tail) {
             c = char(lower(static_cast<unsigned char>(c)));
-        }
-    }
-    for (std::size_t c = 0; c < taken.size(); ++c) {
-        run.m_class[c] = taken[c] != negated ? 1 : 0;
-    }
-    // A repeat that could give a character back to the closing literal would need
-    // backtracking; such a pattern stays with PCRE2.
-    if (!run.m_tail.empty()) {
-        const auto first = static_cast<unsigned char>(run.m_tail[0]);
-        if (run.inClass(first) || (caseless && isAsciiLetter(first) &&
-                                   run.inClass(static_cast<unsigned char>(first & ~0x20U)))) {
-            return std::nullopt;
         }
     }
     return run;
@@ -157,52 +235,109 @@ LiteralRun::Answer LiteralRun::find(std::string_view line) const {
     if (line.size() > kLongestLine || !isAscii(line)) {
         return {};
     }
+    Search search{line, 8 * line.size() + 64};
+    const std::string &lead = m_pieces.front().characters;
+    // The first character in either case, looked for without folding each byte.
+    const auto first = static_cast<unsigned char>(lead[0]);
+    const unsigned char other = m_caseless && first >= 'a' && first <= 'z'
+                                    ? static_cast<unsigned char>(first & ~0x20U)
+                                    : first;
     const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
-    const std::size_t size = line.size();
-    const std::size_t lead = m_lead.size();
-    const std::size_t tail = m_tail.size();
-    const auto equalAt = [&](std::size_t at, const std::string &literal) {
-        for (std::size_t k = 0; k < literal.size(); ++k) {
-            const unsigned char c = m_caseless ? lower(bytes[at + k]) : bytes[at + k];
-            if (c != static_cast<unsigned char>(literal[k])) {
-                return false;
-            }
-        }
-        return true;
-    };
-    // A line that makes the search read it over and over (a run that fails its closing
-    // literal from many starts) is left to PCRE2, which bounds the work and says when it
-    // stopped.
-    std::size_t budget = 8 * size + 64;
-    const auto first = static_cast<unsigned char>(m_lead[0]);
-    for (std::size_t start = 0; start + lead < size; ++start) {
-        const unsigned char c = m_caseless ? lower(bytes[start]) : bytes[start];
-        if (c != first) {
+    const std::size_t last = line.size() - std::min(line.size(), lead.size());
+    for (std::size_t start = 0; start <= last && lead.size() <= line.size(); ++start) {
+        if (bytes[start] != first && bytes[start] != other) {
             continue;
         }
-        if (lead > budget) {
+        if (lead.size() > search.budget) {
             return {};
         }
-        budget -= lead;
-        if (!equalAt(start, m_lead)) {
+        search.budget -= lead.size();
+        if (!holdsAt(line, start, lead)) {
             continue;
         }
-        std::size_t end = start + lead;
-        while (end < size && inClass(bytes[end])) {
-            ++end;
-        }
-        const std::size_t seen = end - start - lead + tail;
-        if (seen > budget) {
+        // Most patterns have nothing between their literal and the group.
+        const Outcome outcome = m_pieces.size() == 1 ? matchGroup(start + lead.size(), search)
+                                                     : matchFrom(1, start + lead.size(), search);
+        switch (outcome) {
+        case Outcome::yes:
+            return {true, true,
+                    line.substr(search.groupBegin, search.groupEnd - search.groupBegin)};
+        case Outcome::tooCostly:
             return {};
+        case Outcome::no:
+            break;
         }
-        budget -= seen;
-        if (end == start + lead) {
-            continue;
-        }
-        if (tail > 0 && (size - end < tail || !equalAt(end, m_tail))) {
-            continue;
-        }
-        return {true, true, line.substr(start + lead, end - start - lead)};
     }
     return {true, false, {}};
+}
+
+LiteralRun::Outcome LiteralRun::matchFrom(std::size_t index, std::size_t at, Search &search) const {
+    if (search.budget == 0) {
+        return Outcome::tooCostly;
+    }
+    --search.budget;
+    if (index == m_pieces.size()) {
+        return matchGroup(at, search);
+    }
+    const Piece &piece = m_pieces[index];
+    const std::size_t size = search.line.size();
+    if (!piece.repeated) {
+        return holdsAt(search.line, at, piece.characters)
+                   ? matchFrom(index + 1, at + piece.characters.size(), search)
+                   : Outcome::no;
+    }
+    // As long as it can be, then shorter, one character at a time, as the rest needs.
+    std::size_t end = at;
+    while (end < size && piece.set[search.at(end)] != 0) {
+        ++end;
+    }
+    if (end - at > search.budget) {
+        return Outcome::tooCostly;
+    }
+    search.budget -= end - at;
+    for (std::size_t length = end - at + 1; length-- > piece.least;) {
+        if (const Outcome outcome = matchFrom(index + 1, at + length, search);
+            outcome != Outcome::no) {
+            return outcome;
+        }
+    }
+    return Outcome::no;
+}
+
+LiteralRun::Outcome LiteralRun::matchGroup(std::size_t at, Search &search) const {
+    const std::size_t size = search.line.size();
+    std::size_t end = at;
+    while (end < size && m_group[search.at(end)] != 0) {
+        ++end;
+    }
+    if (end - at > search.budget) {
+        return Outcome::tooCostly;
+    }
+    search.budget -= end - at;
+    for (std::size_t stop = end; stop > at; --stop) {
+        if (search.budget == 0) {
+            return Outcome::tooCostly;
+        }
+        --search.budget;
+        if (holdsAt(search.line, stop, m_tail)) {
+            search.groupBegin = at;
+            search.groupEnd = stop;
+            return Outcome::yes;
+        }
+    }
+    return Outcome::no;
+}
+
+bool LiteralRun::holdsAt(std::string_view line, std::size_t at,
+                         const std::string &characters) const {
+    if (line.size() - at < characters.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        const auto c = static_cast<unsigned char>(line[at + k]);
+        if ((m_caseless ? lower(c) : c) != static_cast<unsigned char>(characters[k])) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -64,7 +64,8 @@ std::vector<std::string> linesNear(const std::string &lead, const std::string &t
                                              "\xFF",
                                              "abc",
                                              "Z9"};
-    const std::vector<std::string> runs = {"0", "42", "7.5", "abc", "ff", "-", "x", "Z9", "'"};
+    const std::vector<std::string> runs = {"0", "42", "7.5", "abc", "ff", "-",
+                                           "x", "Z9", "'",   "  ",  "\t"};
     QRandomGenerator random(seed);
     std::vector<std::string> lines;
     for (int n = 0; n < count; ++n) {
@@ -121,11 +122,16 @@ private slots:
         QTest::newRow("dashes at the ends of a class") << u"id ([-a-f0-9-]+)"_qs << true << true;
         QTest::newRow("a k without case") << u"disk: (\\d+)"_qs << true << true;
         QTest::newRow("letters with case") << u"k: ([a-z]+)!"_qs << false << true;
+        QTest::newRow("an automatic tile's pattern") << u"cpu\\s*\\:\\s+(.+)"_qs << true << true;
+        QTest::newRow("blanks before the value") << u"load\\s+(\\d+)"_qs << true << true;
+        QTest::newRow("digits that may be none") << u"v\\d*x(.+)"_qs << true << true;
+        QTest::newRow("a class repeated before the group")
+            << u"id [a-f]+ ([0-9]+)"_qs << true << true;
         QTest::newRow("a closing letter the class takes in the other case")
-            << u"x ([a-z]+)Z"_qs << true << false;
-        QTest::newRow("the same, with case") << u"x ([a-z]+)Z"_qs << false << true;
-        QTest::newRow("a closing character the class takes") << u"x ([0-9]+)5"_qs << true << false;
-        QTest::newRow("a dot before a closing literal") << u"x (.+)!"_qs << true << false;
+            << u"x ([a-z]+)Z"_qs << true << true;
+        QTest::newRow("a closing character the class takes") << u"x ([0-9]+)5"_qs << true << true;
+        QTest::newRow("a dot before a closing literal") << u"x (.+)!"_qs << true << true;
+        QTest::newRow("a run that gives back to the group") << u"a\\s+(\\s+)"_qs << true << true;
         QTest::newRow("an anchor") << u"^cpu: (\\d+)"_qs << true << false;
         QTest::newRow("an end anchor") << u"cpu: (\\d+)$"_qs << true << false;
         QTest::newRow("an alternative") << u"cpu: (\\d+)|mem"_qs << true << false;
@@ -133,7 +139,10 @@ private slots:
         QTest::newRow("a repeat that allows none") << u"cpu: (\\d*)"_qs << true << false;
         QTest::newRow("a repeated group") << u"cpu: (\\d+)+"_qs << true << false;
         QTest::newRow("no literal first") << u"(\\d+)"_qs << true << false;
-        QTest::newRow("blanks around") << u"cpu\\s*: (\\d+)"_qs << true << false;
+        QTest::newRow("a class first") << u"\\s*cpu: (\\d+)"_qs << true << false;
+        QTest::newRow("a lazy repeat") << u"cpu\\s*?: (\\d+)"_qs << true << false;
+        QTest::newRow("a counted repeat") << u"cpu\\s{2}(\\d+)"_qs << true << false;
+        QTest::newRow("an optional class") << u"cpu\\s?: (\\d+)"_qs << true << false;
         QTest::newRow("a word class") << u"cpu: (\\w+)"_qs << true << false;
         QTest::newRow("a bracket first in a class") << u"cpu: ([]x]+)"_qs << true << false;
         QTest::newRow("a POSIX class") << u"cpu: ([[:digit:]]+)"_qs << true << false;
@@ -211,15 +220,22 @@ private slots:
     }
 
 private:
-    // The pieces the lines are made of: the pattern's literals as written.
+    // The pieces the lines are made of: what the pattern before its group stands for, a blank
+    // for "\\s", a digit for "\\d" and a letter for another class.
     static std::string leadOf(const QString &pattern) {
         const QByteArray utf8 = pattern.toUtf8();
         std::string lead;
-        for (const char c : utf8) {
-            if (c == '(') {
-                break;
-            }
-            if (c != '\\' && c != '^') {
+        for (qsizetype i = 0; i < utf8.size() && utf8[i] != '('; ++i) {
+            const char c = utf8[i];
+            if (c == '\\' && i + 1 < utf8.size()) {
+                const char escaped = utf8[++i];
+                lead += escaped == 's' ? ' ' : escaped == 'd' ? '7' : escaped;
+            } else if (c == '[') {
+                while (i < utf8.size() && utf8[i] != ']') {
+                    ++i;
+                }
+                lead += 'b';
+            } else if (c != '^' && c != '*' && c != '+' && c != '?') {
                 lead += c;
             }
         }
