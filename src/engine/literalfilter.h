@@ -39,6 +39,15 @@ public:
     /// punctuation), or 0: "\s", "\x41" or "\K" are no character of the text.
     static char escapedCharacter(char escaped);
 
+    /// A–Z to a–z, every other byte as it is: how a literal is compared without case.
+    static constexpr std::array<unsigned char, 256> kFold = [] {
+        std::array<unsigned char, 256> fold{};
+        for (unsigned c = 0; c < 256; ++c) {
+            fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+        return fold;
+    }();
+
     /// Lets `literal` (from leadingLiteral(), at least two characters) stand for `slot`,
     /// compared without case.
     void add(const std::string &literal, int slot);
@@ -94,14 +103,6 @@ private:
     void scanShuffled(std::string_view line, std::vector<int> &found) const;
     struct ShuffledBlock;
 #endif
-
-    static constexpr std::array<unsigned char, 256> kFold = [] {
-        std::array<unsigned char, 256> fold{};
-        for (unsigned c = 0; c < 256; ++c) {
-            fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-        }
-        return fold;
-    }();
 
     using Bits = std::array<std::uint64_t, 65536 / 64>;
     static bool has(const Bits &bits, unsigned key) {

@@ -1,31 +1,22 @@
 #include "engine/literalrun.h"
 
+#include "engine/linescanner.h"
 #include "engine/literalfilter.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
 unsigned char lower(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20U) : c;
+    return LiteralFilter::kFold[c];
 }
 
-// Whether every byte of `line` is ASCII. The line terminators need no look: the pieces take
-// them as PCRE2 does (the dot none, "\s" and a negated class all).
-bool isAscii(std::string_view line) {
-    const char *p = line.data();
-    std::size_t n = line.size();
-    std::uint64_t any = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, 8);
-        any |= word;
+// Literals are kept as they are compared.
+std::string folded(std::string characters, bool caseless) {
+    if (caseless) {
+        for (char &c : characters) {
+            c = char(lower(static_cast<unsigned char>(c)));
+        }
     }
-    for (; n > 0; ++p, --n) {
-        any |= static_cast<unsigned char>(*p);
-    }
-    return (any & 0x8080808080808080ULL) == 0;
+    return characters;
 }
 
 using ByteSet = std::array<unsigned char, 128>;
@@ -162,14 +153,9 @@ std::optional<LiteralRun> LiteralRun::of(std::string_view pattern, bool caseless
     }
     LiteralRun run;
     run.m_caseless = caseless;
-    const auto addCharacters = [&run, caseless](std::string characters) {
-        if (caseless) {
-            for (char &c : characters) {
-                c = char(lower(static_cast<unsigned char>(c)));
-            }
-        }
+    const auto addCharacters = [&run, caseless](const std::string &characters) {
         Piece piece;
-        piece.characters = std::move(characters);
+        piece.characters = folded(characters, caseless);
         run.m_pieces.push_back(std::move(piece));
     };
     std::size_t pos = 0;
@@ -219,32 +205,31 @@ std::optional<LiteralRun> LiteralRun::of(std::string_view pattern, bool caseless
         foldSet(run.m_group);
     }
     std::size_t end = 0;
-    run.m_tail = LiteralFilter::literalAt(pattern, pos, &end);
+    run.m_tail = folded(LiteralFilter::literalAt(pattern, pos, &end), caseless);
     if (end != pattern.size()) {
         return std::nullopt;
-    }
-    if (caseless) {
-        for (char &c : run.m_tail) {
-            c = char(lower(static_cast<unsigned char>(c)));
-        }
     }
     return run;
 }
 
 LiteralRun::Answer LiteralRun::find(std::string_view line) const {
-    if (line.size() > kLongestLine || !isAscii(line)) {
+    // A plain line: ASCII, and no line terminator, as the matcher's filters take them.
+    if (line.size() > kLongestLine ||
+        LineScanner::skipPlain(line.data(), 0, line.size()) != line.size()) {
         return {};
     }
-    Search search{line, 8 * line.size() + 64};
     const std::string &lead = m_pieces.front().characters;
+    if (lead.size() > line.size()) {
+        return {true, false, {}};
+    }
+    Search search{line, 8 * line.size() + 64};
     // The first character in either case, looked for without folding each byte.
     const auto first = static_cast<unsigned char>(lead[0]);
     const unsigned char other = m_caseless && first >= 'a' && first <= 'z'
                                     ? static_cast<unsigned char>(first & ~0x20U)
                                     : first;
     const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
-    const std::size_t last = line.size() - std::min(line.size(), lead.size());
-    for (std::size_t start = 0; start <= last && lead.size() <= line.size(); ++start) {
+    for (std::size_t start = 0; start + lead.size() <= line.size(); ++start) {
         if (bytes[start] != first && bytes[start] != other) {
             continue;
         }

@@ -24,8 +24,8 @@ public:
 
     /// What find() says of a line.
     struct Answer {
-        /// False: the line is not one this answers for (a byte beyond ASCII, a long line, or
-        /// one that costs too many steps), and PCRE2 decides.
+        /// False: the line is not one this answers for (a byte beyond ASCII, a line terminator,
+        /// a long line, or one that costs too many steps), and PCRE2 decides.
         bool answered = false;
         bool matched = false;
         /// The group's bytes within the line, when matched.

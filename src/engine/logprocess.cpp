@@ -312,7 +312,7 @@ struct LogProcess::State {
 // ---- Reader thread -------------------------------------------------------------------------
 
 /// The matching of one read ahead, on a pool thread while the read waits for the GUI thread:
-/// a window far behind is one whose matching cannot keep up, so the reads queued for it are
+/// a window behind is one whose matching cannot keep up, so the reads queued for it are
 /// matched side by side, and on a busy machine more threads get more of the cores. Nobody
 /// waits for it: the GUI thread takes the outcome when it is there by the time the read's
 /// turn comes, and else matches the read itself; the pool thread's work is then dropped.
